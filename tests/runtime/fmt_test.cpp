@@ -1,0 +1,281 @@
+// The printf family: the rounding rule for reals, agreement with the C
+// library away from ties, bounds of the buffer.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "runtime/fmt.h"
+
+namespace {
+
+constexpr char canary = '\x5a';
+
+// Formats into a buffer with a canary after it, checking both the canary
+// and the terminator.
+template <typename... Args>
+std::string fmt(const char *format, Args... args)
+{
+    char buf[512];
+    std::memset(buf, canary, sizeof buf);
+    int n = rtsnprintf(buf, sizeof buf - 1, format, args...);
+    EXPECT_EQ(buf[sizeof buf - 1], canary) << format;
+    if (n < 0)
+        return "<refused>";
+    EXPECT_EQ(std::strlen(buf), static_cast<std::size_t>(n)) << format;
+    return buf;
+}
+
+struct realcase {
+    const char *format;
+    double value;
+    const char *text;
+};
+
+// Rounding at ties and at 16 digits, where this rule and the C library's
+// part; then notation, flags and specials.
+const realcase reals[] = {
+    {"%.3f", 0.0625, "0.063"},      // exact binary tie
+    {"%.4f", 0.03125, "0.0313"},
+    {"%.2f", 2.675, "2.68"},        // below half in binary, a tie at 16 digits
+    {"%.3f", 1.0005, "1.001"},
+    {"%.3f", 1234567.8905, "1234567.891"},
+    {"%.0f", 0.5, "1"},
+    {"%.0f", 2.5, "3"},
+    {"%.0f", 0.49999999999999994, "0"},  // just below a half at 16 digits too
+    {"%.1e", 12500.0, "1.3e+04"},   // mantissa tie
+    {"%.2g", 0.125, "0.13"},        // %g tie
+    {"%09.3f", -0.0625, "-0000.063"},
+    {"% .3f", 0.0625, " 0.063"},
+    {"%.3f", -0.0004, "-0.000"},    // negative rounding to zero keeps its sign
+    {"%+9.3f", -0.0, "   -0.000"},
+    {"%+9.3f", 0.0, "   +0.000"},
+    {"%.20f", 0.1, "0.10000000000000000000"},  // digits past the 16th are zeros
+    {"%.17e", 1.0 / 3, "3.33333333333333300e-01"},
+    {"%f", 1.2345678901234567e21, "1234567890123457000000.000000"},
+    {"%.7g", 1234567.0, "1234567"},
+    {"%g", 1234567.0, "1.23457e+06"},
+    {"%g", 0.00001, "1e-05"},
+    {"%g", 0.0001, "0.0001"},
+    {"%g", 999999.5, "1e+06"},      // the carry changes the style
+    {"%.3g", 9.9996, "10"},
+    {"%#.0f", 3.0, "3."},
+    {"%#g", 1.0, "1.00000"},
+    {"%#.0e", 3.0, "3.e+00"},
+    {"%G", 1e-10, "1E-10"},
+    {"%.3f", 9.9996, "10.000"},     // carry grows a digit
+    {"%.2e", 9.996, "1.00e+01"},    // carry raises the exponent
+    {"%.0f", 0.0004, "0"},
+    {"%.3f", 0.0005, "0.001"},      // rounds up from below the first shown digit
+    {"%e", 0.0, "0.000000e+00"},
+    {"%g", 0.0, "0"},
+    {"%e", 1e-300, "1.000000e-300"},
+    {"%-10.2f|", 1.5, "1.50      |"},
+    {"%+.1f", 2.25, "+2.3"},
+    {"%010.2e", -1.5, "-01.50e+00"},
+    {"%Lf", 1.5, "1.500000"},       // L takes a double here
+    {"%lG", 0.000012345, "1.2345E-05"},
+    {"%.3f", HUGE_VAL, "inf"},
+    {"%E", std::nan(""), "NAN"},
+    {"%-6f|", -HUGE_VAL, "-inf  |"},
+    {"%06F", HUGE_VAL, "   INF"},  // no zero padding for infinities
+    {"%+f", HUGE_VAL, "+inf"},
+};
+
+TEST(RealText, RoundingAndNotation)
+{
+    for (const realcase &c : reals)
+        EXPECT_EQ(fmt(c.format, c.value), c.text) << c.format << " " << c.value;
+}
+
+TEST(RealText, LargestDoubleInFullAndStar)
+{
+    std::string t = fmt("%.0f", std::numeric_limits<double>::max());
+    EXPECT_EQ(t, "17976931348623160" + std::string(292, '0'));
+    EXPECT_EQ(fmt("%*.*f|", -8, 2, 1.005), "1.01    |");
+    EXPECT_EQ(fmt("%.*f", -1, 0.5), "0.500000");  // a negative precision is none
+}
+
+struct intcase {
+    const char *format;
+    long value;
+    const char *text;
+};
+
+TEST(IntegerText, AsTheCLibrary)
+{
+    const intcase cases[] = {
+        {"%d", 0, "0"},
+        {"%.0d", 0, ""},
+        {"%+.0d", 0, "+"},
+        {"%05d", -42, "-0042"},
+        {"%-5d|", 42, "42   |"},
+        {"%05.3d", 7, "  007"},  // a precision turns off zero padding
+        {"% d", 5, " 5"},
+        {"%hd", 70000, "4464"},  // h narrows to a short
+        {"%hu", -1, "65535"},
+        {"%ld", -9223372036854775807L - 1, "-9223372036854775808"},
+        {"%Ld", 1234567890123L, "1234567890123"},
+        {"%lu", -1, "18446744073709551615"},
+        {"%i", -7, "-7"},
+    };
+    for (const intcase &c : cases) {
+        std::string got = c.format[1] == 'l' || c.format[1] == 'L'
+                              ? fmt(c.format, c.value)
+                              : fmt(c.format, static_cast<int>(c.value));
+        EXPECT_EQ(got, c.text) << c.format;
+    }
+    EXPECT_EQ(fmt("%5c|%-3c|", 'x', 'y'), "    x|y  |");
+    EXPECT_EQ(fmt("%.2s|%5s|%-4s|", "abc", "ab", "a"), "ab|   ab|a   |");
+    EXPECT_EQ(fmt("100%%"), "100%");
+}
+
+TEST(Formats, RefusedNotGuessed)
+{
+    for (const char *f : {"%x", "%o", "%p", "%n", "%lld", "%hhd", "%hf", "%lc", "%ls", "%", "%5"})
+        EXPECT_EQ(fmt(f, 1), "<refused>") << f;
+    // A refused format writes nothing, not even what stood before it.
+    char buf[16] = "unchanged";
+    EXPECT_LT(rtsnprintf(buf, sizeof buf, "text %x", 1), 0);
+    EXPECT_STREQ(buf, "");
+}
+
+TEST(Bounds, NeverPastTheSize)
+{
+    char buf[8];
+    std::memset(buf, canary, sizeof buf);
+    EXPECT_EQ(rtsnprintf(buf, 5, "%s", "abcdefgh"), 8);
+    EXPECT_STREQ(buf, "abcd");
+    EXPECT_EQ(buf[5], canary);
+
+    std::memset(buf, canary, sizeof buf);
+    EXPECT_EQ(rtsnprintf(buf, 0, "%d", 12345), 5);
+    EXPECT_EQ(buf[0], canary);
+
+    std::memset(buf, canary, sizeof buf);
+    EXPECT_EQ(rtsnprintf(buf, 1, "%.3f", 1.0), 5);
+    EXPECT_EQ(buf[0], '\0');
+    EXPECT_EQ(buf[1], canary);
+
+    std::memset(buf, canary, sizeof buf);
+    EXPECT_EQ(rtsnprintf(buf, 6, "%.300f", 1.0), 302);
+    EXPECT_STREQ(buf, "1.000");
+    EXPECT_EQ(buf[6], canary);
+}
+
+TEST(Bounds, WidthSaturatesAndOverlongFails)
+{
+    // Not literals, so the compiler's own check does not stop them.
+    const char *volatile saturated = "%99999999999999d";
+    const char *volatile pastmax = "%2147483647d%d";
+    const char *volatile atmax = "%2147483646d";
+    char buf[4];
+    EXPECT_EQ(rtsnprintf(buf, sizeof buf, saturated, 1), INT_MAX);
+    EXPECT_LT(rtsnprintf(buf, sizeof buf, pastmax, 1, 2), 0);
+    EXPECT_EQ(rtsnprintf(buf, sizeof buf, atmax, 1), 2147483646);
+}
+
+// The 16-digit text of v, from the C library (correctly rounded, ties to
+// even), as digits and an exponent.
+struct digits16 {
+    char d[16];
+    int exp;
+};
+
+digits16 sixteen(double v)
+{
+    char t[32];
+    std::snprintf(t, sizeof t, "%.15e", std::fabs(v));
+    digits16 x{};
+    x.d[0] = t[0];
+    std::memcpy(x.d + 1, t + 2, 15);
+    x.exp = std::atoi(t + 18);
+    return x;
+}
+
+// Whether cutting the 16 digits to keep leaves exactly one half.
+bool tie(const digits16 &x, int keep)
+{
+    if (keep < 0 || keep >= 16 || x.d[keep] != '5')
+        return false;
+    for (int i = keep + 1; i < 16; ++i)
+        if (x.d[i] != '0')
+            return false;
+    return true;
+}
+
+// Away from ties at 16 digits, the rule and the C library agree on every
+// real shown with at most 16 significant digits.
+TEST(RealText, AgreesWithCLibraryAwayFromTies)
+{
+    std::mt19937_64 rng(20261222);
+    const char *flagsets[] = {"", "-", "+", " ", "#", "0", "+0", "-#", " #0"};
+    const char convs[] = "eEfFgG";
+    int compared = 0;
+    for (int i = 0; i < 200000; ++i) {
+        double v;
+        switch (rng() % 4) {
+        case 0: v = std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 120) - 90); break;
+        case 1: v = static_cast<double>(rng() % 100000) / std::pow(10.0, rng() % 8); break;
+        case 2: v = std::bit_cast<double>(rng()); break;
+        default: v = static_cast<double>(rng() % 2000) / 16.0; break;  // binary ties
+        }
+        if (!std::isfinite(v))
+            continue;
+        if (rng() % 2)
+            v = -v;
+        char conv = convs[rng() % 6];
+        int prec = static_cast<int>(rng() % 18);
+        digits16 x = sixteen(v);
+        int keep;
+        if (conv == 'e' || conv == 'E') {
+            keep = prec + 1;
+        } else if (conv == 'f' || conv == 'F') {
+            keep = x.exp + 1 + prec;
+        } else {
+            keep = prec == 0 ? 1 : prec;
+        }
+        if (keep > 16 || (v != 0 && tie(x, keep)))
+            continue;
+        char format[32];
+        std::snprintf(format, sizeof format, "%%%s%d.%d%c", flagsets[rng() % std::size(flagsets)],
+                      static_cast<int>(rng() % 24), prec, conv);
+        char want[512];
+        std::snprintf(want, sizeof want, format, v);
+        ASSERT_EQ(fmt(format, v), want) << format << " " << std::hexfloat << v;
+        ++compared;
+    }
+    EXPECT_GT(compared, 100000);
+}
+
+TEST(IntegerText, AgreesWithCLibrary)
+{
+    std::mt19937_64 rng(7);
+    const char *flagsets[] = {"", "-", "+", " ", "0", "+0", "- ", "#"};
+    for (int i = 0; i < 50000; ++i) {
+        char format[32];
+        const char *mods[] = {"", "h", "l"};
+        const char *mod = mods[rng() % 3];
+        char conv = "diu"[rng() % 3];
+        std::string prec = rng() % 3 ? "" : "." + std::to_string(rng() % 12);
+        std::snprintf(format, sizeof format, "%%%s%d%s%s%c", flagsets[rng() % std::size(flagsets)],
+                      static_cast<int>(rng() % 22), prec.c_str(), mod, conv);
+        char want[128];
+        long v = static_cast<long>(rng()) >> (rng() % 64);
+        if (*mod == 'l') {
+            std::snprintf(want, sizeof want, format, v);
+            ASSERT_EQ(fmt(format, v), want) << format;
+        } else {
+            std::snprintf(want, sizeof want, format, static_cast<int>(v));
+            ASSERT_EQ(fmt(format, static_cast<int>(v)), want) << format;
+        }
+    }
+}
+
+}  // namespace
