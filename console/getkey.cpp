@@ -1,0 +1,129 @@
+// The one-key prompt.
+#include "console/console.h"
+
+#include <csignal>
+#include <cstdlib>
+
+#include "platform/term.h"
+#include "runtime/fmt.h"
+#include "runtime/input.h"
+#include "runtime/stream.h"
+
+namespace {
+
+constexpr int enter = 13;
+constexpr int esc = 27;
+constexpr int seqwait = 50;  // ms: how long the rest of a key's sequence may lag
+
+// The next byte of a key's sequence, or rdeof when none follows in time.
+int follow()
+{
+    return rdwait(seqwait) ? rdbyte() : rdeof;
+}
+
+// Takes the continuation bytes of a UTF-8 character after its lead byte.
+void utf8rest(int lead)
+{
+    int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    for (; more > 0 && rdwait(seqwait); --more) {
+        int c = rdpeek();
+        if (c < 0x80 || c > 0xBF)
+            break;
+        rdbyte();
+    }
+}
+
+// After an Escape: a lone one is the Escape key; a cursor, function or Alt
+// key is 0 with its whole sequence taken.
+int escape()
+{
+    int c = follow();
+    if (c == rdeof)
+        return esc;
+    if (c == '[') {
+        c = follow();
+        if (c == '[') {
+            follow();  // the Linux console's F1 to F5: ESC [ [ A and on
+            return 0;
+        }
+        // Parameters and intermediates up to the final byte.
+        while (c >= 0x20 && c <= 0x3F)
+            c = follow();
+        return 0;
+    }
+    if (c == 'O') {
+        follow();
+        return 0;
+    }
+    utf8rest(c);  // Alt with a key
+    return 0;
+}
+
+// The interrupt and quit keys end the program as they would have, once the
+// terminal is itself again.
+[[noreturn]] void breakkey(int sig)
+{
+    termrestore();
+    rtflush(rtout);
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+    std::_Exit(128 + sig);
+}
+
+int rawkey()
+{
+    int c = rdbyte();
+    if (c == rdeof)
+        c = enter;
+    else if (c == termintr())
+        breakkey(SIGINT);
+    else if (c == termquit())
+        breakkey(SIGQUIT);
+    else if (c == esc)
+        c = escape();
+    else
+        utf8rest(c);
+    termrestore();
+    return c;
+}
+
+// Takes a line end at the front of the input, if there is one.
+bool lineend()
+{
+    if (rdpeek() == '\n') {
+        rdbyte();
+        return true;
+    }
+    if (rdpeek() == '\r' && rdpeekat(1) == '\n') {
+        rdbyte();
+        rdbyte();
+        return true;
+    }
+    return false;
+}
+
+int pipedkey()
+{
+    if (lineend())
+        return enter;
+    int c = rdbyte();
+    if (c == rdeof)
+        return enter;
+    lineend();
+    return c;
+}
+
+}  // namespace
+
+int getkey(const char *prompt)
+{
+    rtprintf("%s", prompt);
+    rtflush(rtout);
+    int c = termraw() ? rawkey() : pipedkey();
+    rtprintf("\n");
+    rtflush(rtout);
+    auto key = static_cast<signed char>(c);
+    if (key >= 'A' && key <= 'Z')
+        return key + ('a' - 'A');
+    return key;
+}

@@ -1,0 +1,147 @@
+// The terminal: ANSI sequences for the PC screen's operations, and termios
+// for reading one key.
+#include "platform/term.h"
+
+#include <csignal>
+#include <iterator>
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// Every escape sequence the program writes.
+constexpr char seq_csi[] = "\033[";       // starts a control sequence
+constexpr char seq_sgr_end = 'm';         // ends a colour selection
+constexpr char seq_clear[] = "\033[2J";   // blank the whole screen
+constexpr char seq_home[] = "\033[H";     // cursor to the top-left corner
+constexpr char seq_bell[] = "\a";
+
+// The PC's colour order (black, blue, green, cyan, red, magenta, brown,
+// grey) as ANSI colour numbers.
+constexpr int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int textcolour = 7;  // light grey on black, as a PC starts
+int bkcolour = 0;
+
+void out(const char *s)
+{
+    std::fputs(s, stdout);
+}
+
+termios saved;
+volatile std::sig_atomic_t havesaved;
+
+constexpr int guarded[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+struct sigaction oldactions[std::size(guarded)];
+
+// A signal that ends the program while the input is raw: restore the
+// terminal, then let the signal do what it would have done.
+void onsignal(int sig)
+{
+    termrestore();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+}  // namespace
+
+bool termin()
+{
+    return isatty(STDIN_FILENO) == 1;
+}
+
+bool termout()
+{
+    return isatty(STDOUT_FILENO) == 1;
+}
+
+void setmode(int)
+{
+    // The window keeps its size; the program's lines fit 80 columns.
+}
+
+void setbkcolor(int colour)
+{
+    bkcolour = colour & 7;
+}
+
+void settextcolor(int colour)
+{
+    textcolour = colour & 15;  // the blink bit is not shown
+}
+
+void clrscr()
+{
+    if (!termout())
+        return;
+    int fg = textcolour < 8 ? 30 + ansi[textcolour] : 90 + ansi[textcolour - 8];
+    int bg = 40 + ansi[bkcolour];
+    char sgr[40];  // two numbers of up to 11 characters each
+    std::snprintf(sgr, sizeof sgr, "%s%d;%d%c", seq_csi, fg, bg, seq_sgr_end);
+    out(sgr);
+    out(seq_clear);
+    out(seq_home);
+    std::fflush(stdout);
+}
+
+bool termraw()
+{
+    if (!termin() || havesaved || tcgetattr(STDIN_FILENO, &saved) != 0)
+        return false;
+    termios raw = saved;
+    raw.c_lflag &= ~(ICANON    // bytes as they come, not lines
+                     | ECHO    // the key is never shown
+                     | ISIG    // Ctrl-C and Ctrl-\ arrive as bytes, so the
+                               // terminal is restored before they act
+                     | IEXTEN);  // Ctrl-V is a key like any other
+    raw.c_iflag &= ~(ICRNL     // Enter stays 13
+                     | INLCR | IGNCR
+                     | IXON    // Ctrl-S and Ctrl-Q are keys, not flow control
+                     | ISTRIP);  // keep the eighth bit
+    raw.c_cc[VMIN] = 1;  // a read waits for one byte
+    raw.c_cc[VTIME] = 0;
+    struct sigaction sa{};
+    sa.sa_handler = onsignal;
+    sigemptyset(&sa.sa_mask);
+    for (std::size_t i = 0; i < std::size(guarded); ++i)
+        sigaction(guarded[i], &sa, &oldactions[i]);
+    havesaved = 1;
+    // TCSANOW, not TCSAFLUSH: keys typed ahead are kept.
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
+        termrestore();
+        return false;
+    }
+    return true;
+}
+
+void termrestore()
+{
+    if (!havesaved)
+        return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    havesaved = 0;
+    for (std::size_t i = 0; i < std::size(guarded); ++i)
+        sigaction(guarded[i], &oldactions[i], nullptr);
+}
+
+int termintr()
+{
+    cc_t c = saved.c_cc[VINTR];
+    return c == _POSIX_VDISABLE ? -1 : c;
+}
+
+int termquit()
+{
+    cc_t c = saved.c_cc[VQUIT];
+    return c == _POSIX_VDISABLE ? -1 : c;
+}
+
+void termbell()
+{
+    if (!termout())
+        return;
+    std::fflush(stdout);
+    out(seq_bell);
+    std::fflush(stdout);
+}

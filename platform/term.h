@@ -1,0 +1,35 @@
+// The terminal beneath the console: whether the standard streams are one,
+// the screen's colours and clear, the one-key raw state of the input, and
+// the bell. Every escape sequence the program writes lives in term.cpp.
+#pragma once
+
+bool termin();   // standard input is a terminal
+bool termout();  // standard output is a terminal
+
+// The PC's text screen, approached with ANSI sequences. Colours are the
+// PC's indexes (0 to 15). Each writes to standard output only when it is a
+// terminal; clrscr blanks the whole screen in the colours set, cursor to
+// the top-left corner. Video mode 3 is 80x25 text: the window is left as
+// it is.
+void setmode(int mode);
+void setbkcolor(int colour);
+void settextcolor(int colour);
+void clrscr();
+
+// Saves the input's settings and puts it in the state for one key: no line
+// editing, no echo, signal keys read as bytes, CR left as 13, a read
+// waiting for one byte. False, changing nothing, when input is not a
+// terminal or its settings cannot be changed.
+bool termraw();
+
+// Puts back the settings termraw saved; nothing when none are saved. Safe
+// in a signal handler.
+void termrestore();
+
+// The terminal's interrupt and quit characters as saved by termraw, or -1
+// when a key is disabled.
+int termintr();
+int termquit();
+
+// One audible bell on the terminal, when standard output is one.
+void termbell();
