@@ -1,0 +1,215 @@
+// The cut table and its report file.
+//
+// Every formula is worked in the 80-bit extended format and rounded to
+// double where its result is stored, at every named quantity and at every
+// argument of sqrt, sin and cos, so the rows come out to the bit as on the
+// machines this table was first made on.
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
+
+#include "calc/calc.h"
+#include "console/console.h"
+#include "runtime/fmt.h"
+#include "runtime/fperr.h"
+#include "runtime/stream.h"
+
+namespace {
+
+using ext = long double;
+static_assert(sizeof(ext) > sizeof(double), "the table needs extended intermediates");
+
+// Degrees to radians: 11 units in the last place above pi/180, the factor
+// the table has always been made with.
+constexpr double radfactor = std::bit_cast<double>(std::uint64_t{0x3F91DF46A2529D44});
+
+constexpr double st(ext v) { return static_cast<double>(v); }
+
+// One pass over a table. Without a stream it counts the rows and watches
+// every quantity for a floating-point error, stopping once the table is too
+// long; with one it writes the rows. Both passes compute alike.
+struct walk {
+    rowvals &r;
+    rtfile *out;
+    long rows;
+    double pXF, pYF;  // the last written row's XF and YF
+    const char *fault;
+    bool failed;      // a write to the report failed
+};
+
+// False when the count pass has seen enough.
+bool watch(walk &w)
+{
+    if (w.out)
+        return true;
+    const rowvals &r = w.r;
+    for (double v : {r.x, r.y, r.angle, r.XF, r.DX, r.YF, r.DY, r.WD}) {
+        if (const char *f = fpfault(v)) {
+            w.fault = f;
+            return false;
+        }
+    }
+    return w.rows <= maxcuts;
+}
+
+// Steps common to both tables once a row's values are computed: the
+// increments from the previous row, and the row itself.
+void putrow(walk &w)
+{
+    rowvals &r = w.r;
+    if (r.N != 0) {
+        r.DX = st(ext{r.XF} - w.pXF);
+        r.DY = st(ext{r.YF} - w.pYF);
+    }
+    if (w.out && rtfprintf(w.out, "%3d%9.3lf%+9.3lf%9.3lf%+9.3lf%9.3lf\n",
+                           r.N, r.XF, r.DX, r.YF, r.DY, r.WD) < 0)
+        w.failed = true;
+    w.pXF = r.XF;
+    w.pYF = r.YF;
+    ++w.rows;
+}
+
+}  // namespace
+
+void xcut(rowvals &r)
+{
+    const double R = job.sphrad;
+    ext d = ext{r.x} - R;
+    r.y = std::sqrt(st(ext{R} * R - d * d));
+    r.XF = r.x;
+    r.YF = st(ext{job.stkrad} - r.y);
+    r.WD = st(2 * ext{r.y});
+}
+
+void anglecut(rowvals &r)
+{
+    const double R = job.sphrad;
+    double t = st(ext{r.angle} * radfactor);
+    r.x = st(ext{R} * std::cos(t));
+    r.y = st(ext{R} * std::sin(t));
+    r.YF = st(ext{job.stkrad} - r.y);
+    r.XF = st(ext{R} - r.x);
+    r.WD = st(2 * ext{r.y});
+}
+
+namespace {
+
+void xtable(walk &w)
+{
+    rowvals &r = w.r;
+    const double R = job.sphrad;
+    r.x = 0.0;
+    r.N = 0;
+    r.DY = 0.0;
+    // DX is left as it stands: zero, as at program start.
+    while (!(r.x > R)) {
+        xcut(r);
+        if (!watch(w) || !(r.YF >= 0))
+            return;
+        putrow(w);
+        r.x = st(ext{r.x} + job.xinc);
+        ++r.N;
+        if (!watch(w))
+            return;
+    }
+}
+
+void angletable(walk &w)
+{
+    rowvals &r = w.r;
+    r.angle = 0.0;
+    r.N = 0;
+    r.DX = 0.0;
+    r.DY = 0.0;
+    while (!(r.angle > 90.0)) {
+        anglecut(r);
+        if (!watch(w) || !(r.YF >= 0))
+            return;
+        putrow(w);
+        r.angle = st(ext{r.angle} + job.anginc);
+        ++r.N;
+        if (!watch(w))
+            return;
+    }
+}
+
+void table(walk &w)
+{
+    if (job.xstep)
+        xtable(w);
+    else
+        angletable(w);
+}
+
+[[noreturn]] void giveup()
+{
+    tone(440, 100);
+    closeall();
+    std::exit(1);
+}
+
+void checkanswers(double inc)
+{
+    for (double v : {job.sphdia, job.stkdia, inc, job.sphrad, job.stkrad}) {
+        if (std::isnan(v))
+            fperror("invalid operation (an answer is not a number)");
+        if (std::isinf(v))
+            fperror("overflow (an answer is too large)");
+    }
+}
+
+void header(rtfile *f)
+{
+    rtfprintf(f, "Incremental Sphere Turning Data\n");
+    rtfprintf(f, "Sphere diameter = %.4lf in\n", job.sphdia);
+    rtfprintf(f, "Stock diameter = %.4lf in\n", job.stkdia);
+    if (job.xstep)
+        rtfprintf(f, "X increment = %.4lf in\n\n", job.xinc);
+    else
+        rtfprintf(f, "Angular increment = %.4lf deg\n\n", job.anginc);
+    rtfprintf(f, "N = cut number\n");
+    rtfprintf(f, "XF = axial (along lathe bed) position of tool\n");
+    rtfprintf(f, "DX = increment in x from last cut\n");
+    rtfprintf(f, "YF = depth of cut\n");
+    rtfprintf(f, "DY = increment in y from last cut\n");
+    rtfprintf(f, "WD = work diameter resulting from depth of cut YF\n\n");
+    rtfprintf(f, "%3s%9s%9s%9s%9s%9s\n\n", "N", "XF", "DX", "YF", "DY", "WD");
+}
+
+}  // namespace
+
+void cuttab()
+{
+    // Everything that can refuse the job runs before the report is
+    // created, so a refused job leaves an earlier report as it was.
+    const double inc = job.xstep ? job.xinc : job.anginc;
+    checkanswers(inc);
+    if (!(inc > 0)) {
+        rtprintf("INCREMENT MUST BE GREATER THAN ZERO\n");
+        giveup();
+    }
+    rowvals scratch = row;
+    walk count{scratch, nullptr, 0, 0, 0, nullptr, false};
+    table(count);
+    if (count.fault)
+        fperror(count.fault);
+    if (count.rows > maxcuts) {
+        rtprintf("TOO MANY CUTS: USE A LARGER INCREMENT\n");
+        giveup();
+    }
+
+    rtfile *f = rtopen(reportname);
+    if (!f) {
+        rtprintf("FAILED TO OPEN OUTPUT FILE: %s\n", reportname);
+        giveup();
+    }
+    header(f);
+    walk out{row, f, 0, 0, 0, nullptr, false};
+    table(out);
+    if (rtclose(f) != 0 || out.failed) {
+        rtprintf("FAILED TO WRITE OUTPUT FILE: %s\n", reportname);
+        giveup();
+    }
+}
