@@ -1,0 +1,134 @@
+// Conversions of the prompted entry.
+#include "valueio/scan.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "valueio/floatletter.h"
+#include "valueio/valueio.h"
+
+namespace {
+
+unsigned long long lowbits(double d)
+{
+    if (!std::isfinite(d))
+        return 0;
+    // The integer part modulo 2^64 is exact in a double.
+    double m = std::fmod(std::trunc(std::fabs(d)), 18446744073709551616.0);
+    auto v = static_cast<unsigned long long>(m);
+    return d < 0 ? 0 - v : v;
+}
+
+struct range {
+    bool issigned;
+    unsigned long long max;  // the largest magnitude of a positive value
+};
+
+range rangeof(signed char code)
+{
+    switch (code) {
+    case cf_short: return {true, SHRT_MAX};
+    case cf_ushort: return {false, USHRT_MAX};
+    case cf_int: return {true, INT_MAX};
+    case cf_uint: return {false, UINT_MAX};
+    case cf_long: return {true, LONG_MAX};
+    default: return {false, ULONG_MAX};
+    }
+}
+
+bool isspace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// A decimal integer as "%d" reads it, into v as the type's bits.
+bool scanint(const char *p, signed char code, unsigned long long &v)
+{
+    while (isspace(*p))
+        ++p;
+    bool neg = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    if (*p < '0' || *p > '9')
+        return false;
+    range r = rangeof(code);
+    // A signed type reaches one further below zero than above it.
+    unsigned long long limit = r.issigned && neg ? r.max + 1 : r.max;
+    unsigned long long mag = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        unsigned d = static_cast<unsigned>(*p - '0');
+        if (mag > (limit - d) / 10)
+            return false;
+        mag = mag * 10 + d;
+    }
+    v = neg ? 0 - mag : mag;
+    return true;
+}
+
+}  // namespace
+
+anyval todefault(double def, signed char code)
+{
+    anyval v{};
+    unsigned long long bits = lowbits(def);
+    switch (code) {
+    case cf_char: v.c = static_cast<signed char>(bits); break;
+    case cf_short: v.h = static_cast<short>(bits); break;
+    case cf_ushort: v.hu = static_cast<unsigned short>(bits); break;
+    case cf_int: v.i = static_cast<int>(bits); break;
+    case cf_uint: v.u = static_cast<unsigned>(bits); break;
+    case cf_long: v.l = static_cast<long>(bits); break;
+    case cf_ulong: v.lu = static_cast<unsigned long>(bits); break;
+    case cf_float: v.f = static_cast<float>(def); break;
+    default: v.d = def; break;
+    }
+    return v;
+}
+
+void store(void *dest, const anyval &v, signed char code)
+{
+    switch (code) {
+    case cf_char: *static_cast<signed char *>(dest) = v.c; break;
+    case cf_short: *static_cast<short *>(dest) = v.h; break;
+    case cf_ushort: *static_cast<unsigned short *>(dest) = v.hu; break;
+    case cf_int: *static_cast<int *>(dest) = v.i; break;
+    case cf_uint: *static_cast<unsigned *>(dest) = v.u; break;
+    case cf_long: *static_cast<long *>(dest) = v.l; break;
+    case cf_ulong: *static_cast<unsigned long *>(dest) = v.lu; break;
+    case cf_float: *static_cast<float *>(dest) = v.f; break;
+    default: *static_cast<double *>(dest) = v.d; break;
+    }
+}
+
+bool scan(const char *line, void *dest, signed char code, const char *spec)
+{
+    if (code == cf_char) {
+        // "%c" takes the first character, a blank too.
+        if (!*line)
+            return false;
+        *static_cast<char *>(dest) = line[0];
+        return true;
+    }
+    if (code == cf_float || code == cf_double) {
+        char format[10];
+        std::snprintf(format, sizeof format, "%%%s%c", code == cf_double ? "l" : "",
+                      *firstfloat(spec));
+        return std::sscanf(line, format, dest) == 1;
+    }
+    unsigned long long bits;
+    if (!scanint(line, code, bits))
+        return false;
+    anyval v{};
+    switch (code) {
+    case cf_short: v.h = static_cast<short>(bits); break;
+    case cf_ushort: v.hu = static_cast<unsigned short>(bits); break;
+    case cf_int: v.i = static_cast<int>(bits); break;
+    case cf_uint: v.u = static_cast<unsigned>(bits); break;
+    case cf_long: v.l = static_cast<long>(bits); break;
+    default: v.lu = static_cast<unsigned long>(bits); break;
+    }
+    store(dest, v, code);
+    return true;
+}

@@ -1,0 +1,45 @@
+// Console values keyed by printf conversion specifications ("lf", "%8.3lf",
+// "hd", "5ld\n"): classification, fewest decimals, display and prompted
+// entry. Every real goes through the program's own printf family.
+#pragma once
+
+// Conversion codes: the C type of the value a specification names.
+constexpr signed char cf_char = 0;
+constexpr signed char cf_string = 1;
+constexpr signed char cf_short = 2;   // short, 16 bits
+constexpr signed char cf_ushort = 3;  // unsigned short, 16 bits
+constexpr signed char cf_int = 4;
+constexpr signed char cf_uint = 5;
+constexpr signed char cf_long = 6;
+constexpr signed char cf_ulong = 7;
+constexpr signed char cf_float = 8;
+constexpr signed char cf_double = 9;
+constexpr signed char cf_none = -1;   // no type letter, or both h and l
+constexpr signed char cf_honly = -3;  // h with no type letter and no l
+
+// The conversion code of spec; a negative code is preceded by the line
+// "cf ERROR" on standard output.
+signed char cf(const char *spec);
+
+// The smallest precision, 0 to 9, with which the value printed with the
+// specification's first float letter reads back within 1e-9 of it; 10 when
+// none does. value points to a float when spec is code 8, else a double.
+// 0 for an infinity or a NaN.
+int ndec(const void *value, const char *spec);
+
+// Writes "label = " (when the label is not empty) and the value as the
+// specification says: fewest decimals for a real without "%", engineering
+// form for exponent notation, thousands separators. Returns the characters
+// written for the value, or negative when writing failed. A specification
+// that cannot be shown (cf rejects it, it holds another conversion, or its
+// text would not fit) writes the line "vpr ERROR" instead and returns 0.
+int vpr(const char *label, const void *value, const char *spec);
+
+// Writes "label [default units] ? ", reads one line from standard input
+// and stores the value read into dest, or the default (converted to dest's
+// type) when the line is empty, unreadable or over 39 characters. A string
+// (code 1) shows and keeps dest's text unless the answer is not empty; dest
+// then needs room for 40 bytes. An invalid specification writes "VIN ERROR"
+// and reads nothing.
+void vin(const char *label, void *dest, const char *spec, double def,
+         const char *units);
