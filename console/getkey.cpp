@@ -117,9 +117,12 @@ int pipedkey()
 
 int getkey(const char *prompt)
 {
+    // The raw state comes first, so a key pressed while the prompt is
+    // still being written is not echoed either.
+    const bool raw = termraw();
     rtprintf("%s", prompt);
     rtflush(rtout);
-    int c = termraw() ? rawkey() : pipedkey();
+    int c = raw ? rawkey() : pipedkey();
     rtprintf("\n");
     rtflush(rtout);
     auto key = static_cast<signed char>(c);

@@ -1,0 +1,154 @@
+"""The whole program over pipes, as a script would drive it: the transcript
+and the report to the byte, the refusals and their exit statuses.
+
+Usage: program_test.py SPHTURN DATADIR
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+BINARY = DATA = None
+
+TITLE = "INCREMENTAL SPHERE SHAPING ON LATHE\n\n"
+MODE = "Constant [A]ngle step or constant (X) step ? \n"
+CLOSING = "\nYour data is on: SPHTURN.OUT\n"
+EARLIER = b"an earlier report\r\n"
+
+
+def fixture(name):
+    with open(os.path.join(DATA, name), "rb") as f:
+        return f.read()
+
+
+class Program(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="sphturn.")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def run_with(self, answers, args=()):
+        p = subprocess.run([BINARY, *args], input=answers.encode(), cwd=self.dir,
+                           capture_output=True, timeout=60)
+        return p.returncode, p.stdout.decode(), p.stderr.decode()
+
+    def report(self):
+        with open(os.path.join(self.dir, "SPHTURN.OUT"), "rb") as f:
+            return f.read()
+
+    def rows(self):
+        return self.report().split(b"\r\n")[14:-1]
+
+    def put_earlier_report(self):
+        with open(os.path.join(self.dir, "SPHTURN.OUT"), "wb") as f:
+            f.write(EARLIER)
+
+    def test_dialogues(self):
+        angle = (TITLE + "Sphere diameter [1 in] ? Stock diameter [1 in] ? " + MODE
+                 + "Angular increment [5 deg] ? " + CLOSING)
+        xstep = (TITLE + "Sphere diameter [1 in] ? Stock diameter [1 in] ? " + MODE
+                 + "X increment [0.02 in] ? " + CLOSING)
+        cases = [
+            # answers, transcript, report
+            ("\n\n\n\n", angle, fixture("angle-default.out")),
+            ("\n\na\n\n", angle, fixture("angle-default.out")),
+            ("", angle, fixture("angle-default.out")),           # end of input at once
+            ("\r\n\r\n\r\n\r\n", angle, fixture("angle-default.out")),
+            ("\n\nX\n\n", xstep, fixture("xstep-default.out")),
+            ("\n\nx\n0.02\n", xstep, fixture("xstep-default.out")),
+        ]
+        for answers, transcript, report in cases:
+            with self.subTest(answers=answers):
+                status, out, err = self.run_with(answers)
+                self.assertEqual((status, out, err), (0, transcript, ""))
+                self.assertEqual(self.report(), report)
+
+    def test_answers_reach_the_report(self):
+        status, out, _ = self.run_with("2\n\n\n\n")
+        self.assertEqual(status, 0)
+        self.assertIn("Stock diameter [2 in] ? ", out)  # the default follows the answer
+        self.assertIn(b"Sphere diameter = 2.0000 in\r\nStock diameter = 2.0000 in\r\n",
+                      self.report())
+
+        status, out, _ = self.run_with("\n\nx\n0.0625\n")
+        rows = self.rows()
+        self.assertEqual(len(rows), 9)
+        self.assertEqual(rows[1], b"  1    0.063   +0.063    0.258   -0.242    0.484")
+        self.assertEqual(rows[8][:10], b"  8    0.5")
+
+        # The key and its answer on one line.
+        status, out, _ = self.run_with("\n\nx0.05\n")
+        self.assertEqual(status, 0)
+        self.assertIn(b"X increment = 0.0500 in\r\n", self.report())
+
+        # The mode key's line end is its own: 7 is the increment, not a key.
+        status, out, _ = self.run_with("1\n1\n\n7\n")
+        self.assertEqual(len(self.rows()), 13)
+
+    def test_arguments_are_ignored(self):
+        status, out, _ = self.run_with("\n\n\n\n", args=["--help", "SPHTURN.OUT", "-x"])
+        self.assertEqual(status, 0)
+        self.assertEqual(self.report(), fixture("angle-default.out"))
+
+    def test_refused_jobs_leave_the_earlier_report(self):
+        cases = [
+            ("\n\nx\n0\n", "INCREMENT MUST BE GREATER THAN ZERO\n"),
+            ("\n\na\n-5\n", "INCREMENT MUST BE GREATER THAN ZERO\n"),
+            ("\n\nx\n0.00001\n", "TOO MANY CUTS: USE A LARGER INCREMENT\n"),
+            # A step too small to move the position counts as too many too.
+            ("\n\nx\n1e-30\n", "TOO MANY CUTS: USE A LARGER INCREMENT\n"),
+            # With extended intermediates the square does not overflow: the
+            # table is merely too long.
+            ("1e200\n\nx\n0.02\n", "TOO MANY CUTS: USE A LARGER INCREMENT\n"),
+        ]
+        for answers, message in cases:
+            with self.subTest(answers=answers):
+                self.put_earlier_report()
+                status, out, err = self.run_with(answers)
+                self.assertEqual(status, 1)
+                self.assertTrue(out.endswith("? \n" + message) or out.endswith("? " + message), out)
+                self.assertEqual(err, "")
+                self.assertEqual(self.report(), EARLIER)
+
+    def test_floating_point_errors(self):
+        cases = [
+            ("inf\n\n\n\n", "overflow"),
+            ("1e400\n\n\n\n", "overflow"),      # reads as inf
+            ("\nnan\n\n\n", "invalid operation"),
+            ("\n\nx\ninf\n", "overflow"),
+            # The square root's argument overflows when rounded to double.
+            ("1e200\n\nx\n1e199\n", "overflow"),
+        ]
+        for answers, what in cases:
+            with self.subTest(answers=answers):
+                self.put_earlier_report()
+                status, out, err = self.run_with(answers)
+                self.assertEqual(status, 1)
+                self.assertTrue(err.startswith("sphturn: floating-point error: " + what), err)
+                self.assertEqual(err.count("\n"), 1)
+                self.assertNotIn("Your data", out)
+                self.assertEqual(self.report(), EARLIER)
+
+    def test_report_that_cannot_be_created(self):
+        os.mkdir(os.path.join(self.dir, "SPHTURN.OUT"))
+        status, out, err = self.run_with("\n\n\n\n")
+        self.assertEqual(status, 1)
+        self.assertTrue(out.endswith("Angular increment [5 deg] ? "
+                                     "FAILED TO OPEN OUTPUT FILE: SPHTURN.OUT\n"), out)
+        self.assertNotIn("\a", out)  # no bell into a pipe
+        self.assertEqual(err, "")
+
+    def test_report_that_cannot_be_written(self):
+        os.symlink("/dev/full", os.path.join(self.dir, "SPHTURN.OUT"))
+        status, out, err = self.run_with("\n\n\n\n")
+        self.assertEqual(status, 1)
+        self.assertTrue(out.endswith("FAILED TO WRITE OUTPUT FILE: SPHTURN.OUT\n"), out)
+        self.assertNotIn("Your data", out)
+
+
+if __name__ == "__main__":
+    BINARY, DATA = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    unittest.main(argv=sys.argv[:1], verbosity=2)
