@@ -10,32 +10,23 @@
 
 namespace {
 
+using printer = int (*)(char *, std::size_t, const char *, ...);
+
+// One report row; with the C library's snprintf for scale.
+template <printer print>
 void reportrow(benchmark::State &state)
 {
     char buf[128];
     double v = 0.0125;
     for (auto _ : state) {
-        int n = rtsnprintf(buf, sizeof buf, "%3d%9.3lf%+9.3lf%9.3lf%+9.3lf%9.3lf\n", 17, v,
-                           v * 2, v * 3, -v, v * 5);
+        int n = print(buf, sizeof buf, "%3d%9.3lf%+9.3lf%9.3lf%+9.3lf%9.3lf\n", 17, v, v * 2,
+                      v * 3, -v, v * 5);
         benchmark::DoNotOptimize(n);
         v += 1e-7;
     }
 }
-BENCHMARK(reportrow);
-
-// The C library on the same row, for scale.
-void reportrowlibc(benchmark::State &state)
-{
-    char buf[128];
-    double v = 0.0125;
-    for (auto _ : state) {
-        int n = std::snprintf(buf, sizeof buf, "%3d%9.3lf%+9.3lf%9.3lf%+9.3lf%9.3lf\n", 17, v,
-                              v * 2, v * 3, -v, v * 5);
-        benchmark::DoNotOptimize(n);
-        v += 1e-7;
-    }
-}
-BENCHMARK(reportrowlibc);
+BENCHMARK(reportrow<rtsnprintf>)->Name("reportrow");
+BENCHMARK(reportrow<std::snprintf>)->Name("reportrow_libc");
 
 void widereal(benchmark::State &state)
 {

@@ -2,8 +2,8 @@
 //
 // Every formula is worked in the 80-bit extended format and rounded to
 // double where its result is stored, at every named quantity and at every
-// argument of sqrt, sin and cos, so the rows come out to the bit as on the
-// machines this table was first made on.
+// argument of sqrt, sin and cos, so every row comes out to the same bits
+// wherever it is made.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -21,8 +21,9 @@ namespace {
 using ext = long double;
 static_assert(sizeof(ext) > sizeof(double), "the table needs extended intermediates");
 
-// Degrees to radians: 11 units in the last place above pi/180, the factor
-// the table has always been made with.
+// Degrees to radians: 11 units in the last place above pi/180. The tables
+// are made with this factor, not the nearest double, and their digits
+// depend on it.
 constexpr double radfactor = std::bit_cast<double>(std::uint64_t{0x3F91DF46A2529D44});
 
 constexpr double st(ext v) { return static_cast<double>(v); }
@@ -96,51 +97,35 @@ void anglecut(rowvals &r)
 
 namespace {
 
-void xtable(walk &w)
-{
-    rowvals &r = w.r;
-    const double R = job.sphrad;
-    r.x = 0.0;
-    r.N = 0;
-    r.DY = 0.0;
-    // DX is left as it stands: zero, as at program start.
-    while (!(r.x > R)) {
-        xcut(r);
-        if (!watch(w) || !(r.YF >= 0))
-            return;
-        putrow(w);
-        r.x = st(ext{r.x} + job.xinc);
-        ++r.N;
-        if (!watch(w))
-            return;
-    }
-}
-
-void angletable(walk &w)
-{
-    rowvals &r = w.r;
-    r.angle = 0.0;
-    r.N = 0;
-    r.DX = 0.0;
-    r.DY = 0.0;
-    while (!(r.angle > 90.0)) {
-        anglecut(r);
-        if (!watch(w) || !(r.YF >= 0))
-            return;
-        putrow(w);
-        r.angle = st(ext{r.angle} + job.anginc);
-        ++r.N;
-        if (!watch(w))
-            return;
-    }
-}
-
+// Both tables step a position from 0 by repeated addition of the
+// increment, never as N times it, so the rounding accumulates as it always
+// has: the X position up to the sphere's radius, the angle up to 90.
 void table(walk &w)
 {
-    if (job.xstep)
-        xtable(w);
-    else
-        angletable(w);
+    rowvals &r = w.r;
+    const bool xs = job.xstep != 0;
+    double &pos = xs ? r.x : r.angle;
+    const double last = xs ? job.sphrad : 90.0;
+    const double inc = xs ? job.xinc : job.anginc;
+    pos = 0.0;
+    r.N = 0;
+    r.DY = 0.0;
+    // The constant-X table leaves DX as it stands: zero, as at program start.
+    if (!xs)
+        r.DX = 0.0;
+    while (!(pos > last)) {
+        if (xs)
+            xcut(r);
+        else
+            anglecut(r);
+        if (!watch(w) || !(r.YF >= 0))
+            return;
+        putrow(w);
+        pos = st(ext{pos} + inc);
+        ++r.N;
+        if (!watch(w))
+            return;
+    }
 }
 
 [[noreturn]] void giveup()

@@ -27,8 +27,8 @@ signed char cf(const char *spec);
 // 0 for an infinity or a NaN.
 int ndec(const void *value, const char *spec);
 
-// Writes "label = " (when the label is not empty) and the value as the
-// specification says: fewest decimals for a real without "%", engineering
+// Writes "label = " (when the label is not empty) and the value in the form
+// its specification asks for: fewest decimals for a real without "%", engineering
 // form for exponent notation, thousands separators. Returns the characters
 // written for the value, or negative when writing failed. A specification
 // that cannot be shown (cf rejects it, it holds another conversion, or its

@@ -165,15 +165,29 @@ class Terminal(unittest.TestCase):
         self.s.send(b"\r")
         self.assertEqual(self.s.finish(), 0)
 
-    def test_ctrl_c_at_the_key_prompt(self):
-        self.s.wait_for(FIRST_PROMPT)
-        self.s.send(b"\r\r")
-        self.s.wait_for(MODE_PROMPT)
-        self.s.send(b"\x03")
-        self.assertEqual(self.s.finish(), -2)  # ended by SIGINT, as the key would
-        self.assert_line_mode()
-        self.assertFalse(os.path.exists(os.path.join(self.dir, "SPHTURN.OUT")))
+    def test_break_keys_at_the_key_prompt(self):
+        # Ctrl-C and Ctrl-\ end the program as the keys would, by their
+        # signals, once the terminal is itself again.
+        for key, status in ((b"\x03", -2), (b"\x1c", -3)):
+            with self.subTest(key=key):
+                self.s.close()
+                self.s = Session(self.dir)
+                self.s.wait_for(FIRST_PROMPT)
+                self.s.send(b"\r\r")
+                self.s.wait_for(MODE_PROMPT)
+                self.s.send(key)
+                self.assertEqual(self.s.finish(), status)
+                self.assert_line_mode()
+                self.assertFalse(os.path.exists(os.path.join(self.dir, "SPHTURN.OUT")))
 
+    def test_failure_rings_the_bell(self):
+        os.mkdir(os.path.join(self.dir, "SPHTURN.OUT"))
+        self.s.wait_for(FIRST_PROMPT)
+        self.s.send(b"\r\r\r\r")
+        self.s.wait_for(b"FAILED TO OPEN OUTPUT FILE: SPHTURN.OUT\r\n")
+        self.assertEqual(self.s.finish(), 1)
+        self.assertTrue(self.s.out.endswith(b"FAILED TO OPEN OUTPUT FILE: SPHTURN.OUT\r\n\a"),
+                        self.s.out[-60:])
 
 if __name__ == "__main__":
     BINARY = os.path.abspath(sys.argv[1])

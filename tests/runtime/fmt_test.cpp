@@ -133,7 +133,7 @@ TEST(IntegerText, AsTheCLibrary)
     }
     EXPECT_EQ(fmt("%5c|%-3c|", 'x', 'y'), "    x|y  |");
     EXPECT_EQ(fmt("%.2s|%5s|%-4s|", "abc", "ab", "a"), "ab|   ab|a   |");
-    EXPECT_EQ(fmt("100%%"), "100%");
+    EXPECT_EQ(fmt("100%%%s", ""), "100%");
 }
 
 TEST(Formats, RefusedNotGuessed)
