@@ -56,6 +56,7 @@ struct pieces {
     const char *opts;  // flags, width and precision
     std::size_t optlen;
     const char *post;  // literal text after the conversion
+    bool star;         // a '*' stands for the width or the precision
 };
 
 bool split(const char *spec, pieces &p)
@@ -80,9 +81,7 @@ bool split(const char *spec, pieces &p)
         ++q;
         q += std::strspn(q, "0123456789");
     }
-    // A '*' would take a width or precision the display does not pass.
-    if (*q == '*')
-        return false;
+    p.star = *q == '*';
     p.optlen = static_cast<std::size_t>(q - p.opts);
     q += std::strspn(q, "hlL");
     if ((*q >= 'a' && *q <= 'z') || (*q >= 'A' && *q <= 'Z'))
@@ -164,7 +163,6 @@ int engform(char (&text)[valsize], const void *value, const char *spec, signed c
     rtsnprintf(prec, sizeof prec, "%%.%d", n);
     add(f, prec);
     add(f, code == cf_float ? "f" : "lf");
-    std::size_t mantfmt = f.n;
     add(f, " E%-d");
     add(f, tail);
     if (f.over)
@@ -172,10 +170,8 @@ int engform(char (&text)[valsize], const void *value, const char *spec, signed c
     int len = rtsnprintf(text, valsize, f.s, mant, exp);
     if (!fits(len))
         return -1;
-    // The mantissa's own text ends where the format's " E" begins.
-    f.s[mantfmt] = '\0';
-    char m[valsize];
-    numend = static_cast<std::size_t>(rtsnprintf(m, sizeof m, f.s, mant));
+    // The mantissa, a finite number, has no blank: its text ends at " E".
+    numend = static_cast<std::size_t>(std::strstr(text, " E") - text);
     return len;
 }
 
@@ -221,6 +217,10 @@ int vtext(char (&text)[valsize], const void *value, const char *spec, signed cha
         return -1;
     const bool real = code == cf_float || code == cf_double;
     const bool fewest = real && !std::strchr(spec, '%');
+    // A '*' would take a width or precision the display does not pass;
+    // the fewest decimals build their format anew and drop it.
+    if (p.star && !fewest)
+        return -1;
     const char *post = fewest ? firstfloat(spec) + 1 : p.post;
     std::size_t preshown, postshown;
     if (!literal(p.pre, p.prelen, preshown) || !literal(post, std::strlen(post), postshown))

@@ -57,6 +57,7 @@ const vprcase cases[] = {
     {2.5f, "f", "2.5"},
     {0.1f, "f", "0.1"},
     {2.5, "10.3lf", "2.5"},  // nothing before the letter carries over
+    {2.5, "*lf", "2.5"},
     // engineering form
     {12500.0, "le", "12.5 E3"},
     {45000.0, "le", "45 E3"},
