@@ -226,8 +226,8 @@ TEST(RealText, AgreesWithCLibraryAwayFromTies)
         case 2: v = std::bit_cast<double>(rng()); break;
         default: v = static_cast<double>(rng() % 2000) / 16.0; break;  // binary ties
         }
-        if (!std::isfinite(v))
-            continue;
+        if (!std::isfinite(v) && rng() % 8 != 0)
+            continue;  // a few infinities and NaNs: signs and padding
         if (rng() % 2)
             v = -v;
         char conv = convs[rng() % 6];
@@ -241,7 +241,7 @@ TEST(RealText, AgreesWithCLibraryAwayFromTies)
         } else {
             keep = prec == 0 ? 1 : prec;
         }
-        if (keep > 16 || (v != 0 && tie(x, keep)))
+        if (std::isfinite(v) && (keep > 16 || (v != 0 && tie(x, keep))))
             continue;
         char format[32];
         std::snprintf(format, sizeof format, "%%%s%d.%d%c", flagsets[rng() % std::size(flagsets)],

@@ -109,6 +109,36 @@ TEST(Entry, CharactersAndStrings)
     EXPECT_EQ(text(std::string(40, 'a') + "\n", "old"), "Name [old] ? |old|");
 }
 
+// Each store writes the value's own width and no further: a short is 16
+// bits, a char one byte, a string at most 40 bytes.
+TEST(Entry, StoresStayInsideTheDestination)
+{
+    struct {
+        const char *spec;
+        const char *input;
+        std::size_t width;
+    } cases[] = {
+        {"hd", "-2\n", sizeof(short)}, {"hu", "\n", sizeof(short)}, {"c", "z\n", 1},
+        {"c", "\n", 1}, {"f", "1.5\n", sizeof(float)}, {"d", "\n", sizeof(int)},
+        {"s", "123456789012345678901234567890123456789\n", 40},
+        {"s", "1234567890123456789012345678901234567890123\n", 40},
+    };
+    for (const auto &c : cases) {
+        std::string out = inchild(c.input, [&] {
+            unsigned char dest[64];
+            std::memset(dest, 0x5a, sizeof dest);
+            dest[0] = '\0';  // an empty text for a string
+            vin("", dest, c.spec, 300.0, "");
+            std::size_t past = 0;
+            while (past < sizeof dest && dest[sizeof dest - 1 - past] == 0x5a)
+                ++past;
+            std::printf("|%zu", sizeof dest - past);
+        }).out;
+        std::size_t used = std::stoul(out.substr(out.rfind('|') + 1));
+        EXPECT_LE(used, c.width) << c.spec << " " << c.input;
+    }
+}
+
 TEST(Entry, PromptShapesAndErrors)
 {
     EXPECT_EQ(entry("\n", "lf", 1.0, 0.0, ""), "Value [1] ? |0x1p+0");
