@@ -60,8 +60,6 @@ struct spec {
     char conv;
 };
 
-enum class arg { none, star };
-
 // Digits after a flag or a point, saturating at INT_MAX.
 int number(const char *&p)
 {
