@@ -67,7 +67,7 @@ int escape()
     rtflush(rtout);
     std::signal(sig, SIG_DFL);
     std::raise(sig);
-    std::_Exit(128 + sig);
+    std::_Exit(128 + sig);  // only if the signal was blocked and raise returned
 }
 
 int rawkey()
