@@ -2,7 +2,6 @@
 #include "runtime/stream.h"
 
 #include <cstring>
-#include <iterator>
 
 namespace {
 
@@ -75,7 +74,6 @@ int closeall()
             ++closed;
         }
     }
-    static_assert(std::size(files) == maxfiles);
     for (rtfile &f : stdstreams)
         rtflush(&f);
     return closed;

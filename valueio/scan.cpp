@@ -67,12 +67,10 @@ bool scanint(const char *p, signed char code, unsigned long long &v)
     return true;
 }
 
-}  // namespace
-
-anyval todefault(double def, signed char code)
+// The low-order bits of an integer, as a value of the integer type of code.
+anyval narrow(unsigned long long bits, signed char code)
 {
     anyval v{};
-    unsigned long long bits = lowbits(def);
     switch (code) {
     case cf_char: v.c = static_cast<signed char>(bits); break;
     case cf_short: v.h = static_cast<short>(bits); break;
@@ -80,10 +78,22 @@ anyval todefault(double def, signed char code)
     case cf_int: v.i = static_cast<int>(bits); break;
     case cf_uint: v.u = static_cast<unsigned>(bits); break;
     case cf_long: v.l = static_cast<long>(bits); break;
-    case cf_ulong: v.lu = static_cast<unsigned long>(bits); break;
-    case cf_float: v.f = static_cast<float>(def); break;
-    default: v.d = def; break;
+    default: v.lu = static_cast<unsigned long>(bits); break;
     }
+    return v;
+}
+
+}  // namespace
+
+anyval todefault(double def, signed char code)
+{
+    anyval v{};
+    if (code == cf_float)
+        v.f = static_cast<float>(def);
+    else if (code == cf_double)
+        v.d = def;
+    else
+        v = narrow(lowbits(def), code);
     return v;
 }
 
@@ -120,15 +130,6 @@ bool scan(const char *line, void *dest, signed char code, const char *spec)
     unsigned long long bits;
     if (!scanint(line, code, bits))
         return false;
-    anyval v{};
-    switch (code) {
-    case cf_short: v.h = static_cast<short>(bits); break;
-    case cf_ushort: v.hu = static_cast<unsigned short>(bits); break;
-    case cf_int: v.i = static_cast<int>(bits); break;
-    case cf_uint: v.u = static_cast<unsigned>(bits); break;
-    case cf_long: v.l = static_cast<long>(bits); break;
-    default: v.lu = static_cast<unsigned long>(bits); break;
-    }
-    store(dest, v, code);
+    store(dest, narrow(bits, code), code);
     return true;
 }

@@ -42,9 +42,15 @@ class Program(unittest.TestCase):
     def rows(self):
         return self.report().split(b"\r\n")[14:-1]
 
-    def put_earlier_report(self):
+    def refused(self, answers):
+        """Runs a job that must be refused: exit 1, an earlier report left
+        as it was. Returns standard output and standard error."""
         with open(os.path.join(self.dir, "SPHTURN.OUT"), "wb") as f:
             f.write(EARLIER)
+        status, out, err = self.run_with(answers)
+        self.assertEqual(status, 1)
+        self.assertEqual(self.report(), EARLIER)
+        return out, err
 
     def test_dialogues(self):
         angle = (TITLE + "Sphere diameter [1 in] ? Stock diameter [1 in] ? " + MODE
@@ -106,12 +112,9 @@ class Program(unittest.TestCase):
         ]
         for answers, message in cases:
             with self.subTest(answers=answers):
-                self.put_earlier_report()
-                status, out, err = self.run_with(answers)
-                self.assertEqual(status, 1)
+                out, err = self.refused(answers)
                 self.assertTrue(out.endswith("? \n" + message) or out.endswith("? " + message), out)
                 self.assertEqual(err, "")
-                self.assertEqual(self.report(), EARLIER)
 
     def test_floating_point_errors(self):
         cases = [
@@ -124,13 +127,10 @@ class Program(unittest.TestCase):
         ]
         for answers, what in cases:
             with self.subTest(answers=answers):
-                self.put_earlier_report()
-                status, out, err = self.run_with(answers)
-                self.assertEqual(status, 1)
+                out, err = self.refused(answers)
                 self.assertTrue(err.startswith("sphturn: floating-point error: " + what), err)
                 self.assertEqual(err.count("\n"), 1)
                 self.assertNotIn("Your data", out)
-                self.assertEqual(self.report(), EARLIER)
 
     def test_report_that_cannot_be_created(self):
         os.mkdir(os.path.join(self.dir, "SPHTURN.OUT"))
