@@ -1,40 +1,54 @@
-# The front door: make, make run, make test, make install.
+# The front door: make, make run, make test, make install, make package.
 BUILD ?= build
-SANBUILD ?= build-sanitize
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# The sanitizer pass runs once with each compiler: each sees faults the
+# other does not.
+SANITIZE_CXX ?= g++ clang++
 CMAKEFLAGS ?=
 # CI treats warnings as errors.
 ifneq ($(CI),)
 CMAKEFLAGS += -DSPHTURN_WERROR=ON
 endif
+# Ninja where the machine has it: quicker, and quiet about directories.
+GENERATOR ?= $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
+CONFIGURE = cmake -S . -G "$(GENERATOR)" $(CMAKEFLAGS)
 
-.PHONY: all build run test test-sanitize bench install clean
+.PHONY: all build configure run test test-sanitize bench install package clean
 
 all: build
 
-build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKEFLAGS)
+configure:
+	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program: the tests and benchmarks are not needed to run it.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target sphturn
 	./$(BUILD)/sphturn
 
 test: build
+	@if [ -f $(BUILD)/NO-TESTS ]; then cat $(BUILD)/NO-TESTS >&2; exit 1; fi
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize:
-	cmake -S . -B $(SANBUILD) -DCMAKE_BUILD_TYPE=Debug -DSPHTURN_SANITIZE=ON $(CMAKEFLAGS)
-	cmake --build $(SANBUILD) -j $(JOBS)
-	cd $(SANBUILD) && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
-		UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-		ctest --output-on-failure -j $(JOBS) -LE nosanitize
+	@set -e; for cxx in $(SANITIZE_CXX); do \
+	    dir=$(BUILD)-sanitize-$$cxx; \
+	    $(CONFIGURE) -B $$dir -DCMAKE_CXX_COMPILER=$$cxx -DCMAKE_BUILD_TYPE=Debug -DSPHTURN_SANITIZE=ON; \
+	    cmake --build $$dir -j $(JOBS); \
+	    (cd $$dir && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+	        UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	        ctest --output-on-failure -j $(JOBS) -LE nosanitize); \
+	done
 
-bench: build
+bench: configure
+	cmake --build $(BUILD) -j $(JOBS) --target sphturn_bench
 	./$(BUILD)/bench/sphturn_bench
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(SANBUILD)
+	rm -rf $(BUILD) $(BUILD)-*

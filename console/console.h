@@ -9,9 +9,11 @@ void scrinit();
 
 // Writes the prompt as it stands, reads one key without showing it, ends
 // the line, and returns the key: A to Z folded to a to z, Enter 13, Escape
-// 27, a cursor or function key 0, a code of 128 to 255 as -128 to -1.
-// Away from a terminal the key is the next byte of input; a line end after
-// it is taken with it, and a line end or end of input is Enter.
+// 27, a cursor or function key 0, a code of 128 to 255 as -128 to -1. On a
+// terminal, input that came with the key is discarded; the suspend key
+// stops the program and asks again once it is continued. Away from a
+// terminal the key is the first character of the next line, and the rest
+// of that line is taken with it; an empty line or end of input is Enter.
 int getkey(const char *prompt);
 
 // Sounds the speaker at frequency hertz for at least duration

@@ -70,46 +70,51 @@ int escape()
     std::_Exit(128 + sig);  // only if the signal was blocked and raise returned
 }
 
-int rawkey()
+// One key on the terminal. Bytes that come with the key but are not part
+// of it (typed ahead, or the rest of a pasted line) are never shown; they
+// are discarded with the raw state, so the next answer holds only what is
+// typed after its prompt appears.
+int rawkey(const char *prompt)
 {
-    int c = rdbyte();
-    if (c == rdeof)
-        c = enter;
-    else if (c == termintr())
-        breakkey(SIGINT);
-    else if (c == termquit())
-        breakkey(SIGQUIT);
-    else if (c == esc)
-        c = escape();
-    else
-        utf8rest(c);
-    termrestore();
-    return c;
+    for (;;) {
+        int c = rdbyte();
+        if (c == rdeof) {
+            c = enter;
+        } else if (c == termintr()) {
+            breakkey(SIGINT);
+        } else if (c == termquit()) {
+            breakkey(SIGQUIT);
+        } else if (c == termsusp()) {
+            termsuspend();
+            // Back in the foreground: the question is asked again.
+            rtprintf("%s", prompt);
+            rtflush(rtout);
+            continue;
+        } else if (c == esc) {
+            c = escape();
+        } else {
+            utf8rest(c);
+        }
+        rddrop();
+        termrestore(true);
+        return c;
+    }
 }
 
-// Takes a line end at the front of the input, if there is one.
-bool lineend()
-{
-    if (rdpeek() == '\n') {
-        rdbyte();
-        return true;
-    }
-    if (rdpeek() == '\r' && rdpeekat(1) == '\n') {
-        rdbyte();
-        rdbyte();
-        return true;
-    }
-    return false;
-}
-
+// Away from a terminal every answer is a line: the key is the first
+// character of its line, the rest of the line goes with it (a UTF-8
+// sequence's continuation bytes among it), and an empty line or the end
+// of input is Enter.
 int pipedkey()
 {
-    if (lineend())
-        return enter;
-    int c = rdbyte();
+    int c = rdpeek();
     if (c == rdeof)
         return enter;
-    lineend();
+    if (c != '\n' && c != '\r')
+        rdbyte();
+    else
+        c = enter;
+    rdskip();
     return c;
 }
 
@@ -122,7 +127,7 @@ int getkey(const char *prompt)
     const bool raw = termraw();
     rtprintf("%s", prompt);
     rtflush(rtout);
-    int c = raw ? rawkey() : pipedkey();
+    int c = raw ? rawkey(prompt) : pipedkey();
     rtprintf("\n");
     rtflush(rtout);
     auto key = static_cast<signed char>(c);

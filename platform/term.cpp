@@ -2,6 +2,7 @@
 // for reading one key.
 #include "platform/term.h"
 
+#include <cerrno>
 #include <csignal>
 #include <iterator>
 #include <cstdio>
@@ -29,10 +30,10 @@ void out(const char *s)
     std::fputs(s, stdout);
 }
 
-termios saved;
+termios saved, raw;
 volatile std::sig_atomic_t havesaved;
 
-constexpr int guarded[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+constexpr int guarded[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP};
 struct sigaction oldactions[std::size(guarded)];
 
 // A signal that ends the program while the input is raw: restore the
@@ -42,6 +43,32 @@ void onsignal(int sig)
     termrestore();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
+}
+
+// A stop sent while the input is raw: the terminal is the shell's while
+// the program is stopped, and raw again once it goes on. The stop itself
+// is the default action, taken with this handler out of the way.
+void onstop(int)
+{
+    if (!havesaved)
+        return;
+    int olderrno = errno;
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    struct sigaction dfl{}, mine{};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(SIGTSTP, &dfl, &mine);
+    // The stop is pending until the handler returns unless it is let in.
+    sigset_t tstp, old;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    raise(SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, &old);
+    // Stopped here; continued by SIGCONT.
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    sigaction(SIGTSTP, &mine, nullptr);
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    errno = olderrno;
 }
 
 }  // namespace
@@ -89,11 +116,11 @@ bool termraw()
 {
     if (!termin() || havesaved || tcgetattr(STDIN_FILENO, &saved) != 0)
         return false;
-    termios raw = saved;
+    raw = saved;
     raw.c_lflag &= ~(ICANON    // bytes as they come, not lines
                      | ECHO    // the key is never shown
-                     | ISIG    // Ctrl-C and Ctrl-\ arrive as bytes, so the
-                               // terminal is restored before they act
+                     | ISIG    // Ctrl-C, Ctrl-\ and Ctrl-Z arrive as bytes,
+                               // so the terminal is restored before they act
                      | IEXTEN);  // Ctrl-V is a key like any other
     raw.c_iflag &= ~(ICRNL     // Enter stays 13
                      | INLCR | IGNCR
@@ -102,10 +129,15 @@ bool termraw()
     raw.c_cc[VMIN] = 1;  // a read waits for one byte
     raw.c_cc[VTIME] = 0;
     struct sigaction sa{};
-    sa.sa_handler = onsignal;
     sigemptyset(&sa.sa_mask);
-    for (std::size_t i = 0; i < std::size(guarded); ++i)
+    for (std::size_t i = 0; i < std::size(guarded); ++i) {
+        sa.sa_handler = guarded[i] == SIGTSTP ? onstop : onsignal;
         sigaction(guarded[i], &sa, &oldactions[i]);
+        // A signal the program was started with ignored (nohup, a shell
+        // without job control) stays ignored.
+        if (oldactions[i].sa_handler == SIG_IGN)
+            sigaction(guarded[i], &oldactions[i], nullptr);
+    }
     havesaved = 1;
     // TCSANOW, not TCSAFLUSH: keys typed ahead are kept.
     if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
@@ -115,11 +147,11 @@ bool termraw()
     return true;
 }
 
-void termrestore()
+void termrestore(bool discard)
 {
     if (!havesaved)
         return;
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    tcsetattr(STDIN_FILENO, discard ? TCSAFLUSH : TCSANOW, &saved);
     havesaved = 0;
     for (std::size_t i = 0; i < std::size(guarded); ++i)
         sigaction(guarded[i], &oldactions[i], nullptr);
@@ -135,6 +167,19 @@ int termquit()
 {
     cc_t c = saved.c_cc[VQUIT];
     return c == _POSIX_VDISABLE ? -1 : c;
+}
+
+int termsusp()
+{
+    cc_t c = saved.c_cc[VSUSP];
+    return c == _POSIX_VDISABLE ? -1 : c;
+}
+
+void termsuspend()
+{
+    // The handler termraw installed does the work, as for a stop sent
+    // from outside.
+    raise(SIGTSTP);
 }
 
 void termbell()

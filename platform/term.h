@@ -22,14 +22,22 @@ void clrscr();
 // terminal or its settings cannot be changed.
 bool termraw();
 
-// Puts back the settings termraw saved; nothing when none are saved. Safe
-// in a signal handler.
-void termrestore();
+// Puts back the settings termraw saved; nothing when none are saved. With
+// discard, input the terminal has received and nobody has read yet is
+// thrown away in the same step. Safe in a signal handler.
+void termrestore(bool discard = false);
 
-// The terminal's interrupt and quit characters as saved by termraw, or -1
-// when a key is disabled.
+// Suspends the program as the terminal's suspend key would: the settings
+// termraw saved put back, the process stopped, and on its continuation the
+// one-key state taken again. When the stop is refused (the signal ignored
+// or the process group orphaned) it returns at once, still raw.
+void termsuspend();
+
+// The terminal's interrupt, quit and suspend characters as saved by
+// termraw, or -1 when a key is disabled.
 int termintr();
 int termquit();
+int termsusp();
 
 // One audible bell on the terminal, when standard output is one.
 void termbell();

@@ -188,6 +188,10 @@ void putdigits(sink &s, const decimal &x, long from, std::size_t count)
         ++from;
         --count;
     }
+    // Every digit asked for may have been a leading zero; from is then
+    // still below the digits and must not index them.
+    if (count == 0)
+        return;
     if (from < x.nd) {
         std::size_t held = static_cast<std::size_t>(x.nd - from);
         std::size_t k = held < count ? held : count;

@@ -12,6 +12,7 @@ namespace {
 unsigned char buf[512];
 std::size_t head, tail;
 bool ended;
+bool skiplf;  // a line ended at "\r": a "\n" next belongs to it
 
 // Makes at least k bytes ready in the buffer, moving what is left to its
 // front first when needed; false when input ends before that.
@@ -38,11 +39,24 @@ bool need(std::size_t k)
     return true;
 }
 
+// need(k), once the "\n" of a line end begun by "\r" is taken.
+bool ready(std::size_t k)
+{
+    if (skiplf) {
+        if (!need(1))
+            return false;
+        skiplf = false;
+        if (buf[head] == '\n')
+            ++head;
+    }
+    return need(k);
+}
+
 }  // namespace
 
 int rdbyte()
 {
-    return need(1) ? buf[head++] : rdeof;
+    return ready(1) ? buf[head++] : rdeof;
 }
 
 int rdpeek()
@@ -52,11 +66,13 @@ int rdpeek()
 
 int rdpeekat(std::size_t k)
 {
-    return k < sizeof buf && need(k + 1) ? buf[head + k] : rdeof;
+    return k < sizeof buf && ready(k + 1) ? buf[head + k] : rdeof;
 }
 
 bool rdwait(int ms)
 {
+    if (skiplf && head < tail)
+        ready(0);
     if (head < tail || ended)
         return true;
     pollfd p{STDIN_FILENO, POLLIN, 0};
@@ -77,8 +93,12 @@ int rdline(char *out, std::size_t size)
         return rdeof;
     }
     for (; c != rdeof && c != '\n'; c = rdbyte()) {
-        if (c == '\r' && rdpeek() == '\n')
-            continue;
+        if (c == '\r') {
+            // Not waiting for the "\n" that may follow: over a pipe it
+            // may not have been written yet.
+            skiplf = true;
+            break;
+        }
         if (n + 1 < size)
             out[n++] = static_cast<char>(c);
         else
@@ -86,4 +106,16 @@ int rdline(char *out, std::size_t size)
     }
     out[toolong ? 0 : n] = '\0';
     return toolong ? rdlong : static_cast<int>(n);
+}
+
+void rdskip()
+{
+    char none[1];
+    rdline(none, sizeof none);
+}
+
+void rddrop()
+{
+    head = tail = 0;
+    skiplf = false;
 }

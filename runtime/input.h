@@ -1,12 +1,16 @@
 // The one reader of standard input. The answer lines of the prompted entry
 // and the keys of the key prompt come out of the same buffer, so no byte
-// typed or piped ahead is lost between them.
+// piped ahead is lost between them.
 #pragma once
 
 #include <cstddef>
 
 constexpr int rdeof = -1;   // end of input
 constexpr int rdlong = -2;  // a line too long for the caller's buffer
+
+// A line ends at "\n", at "\r\n" or at a "\r" alone; a "\n" right after a
+// "\r" that ended a line is part of that line end, even when it comes in a
+// later read.
 
 // The next byte, 0 to 255, or rdeof.
 int rdbyte();
@@ -22,8 +26,14 @@ int rdpeekat(std::size_t k);
 // ms milliseconds (end of input counts as readable).
 bool rdwait(int ms);
 
-// Reads one line into buf, terminated, without its line end ("\n" or
-// "\r\n"). Returns its length; rdlong when it has more than size - 1
-// characters (buf is then empty and the rest of the line is consumed);
-// rdeof when input ended before the line had a byte. size must not be 0.
+// Reads one line into buf, terminated, without its line end. Returns its
+// length; rdlong when it has more than size - 1 characters (buf is then
+// empty and the rest of the line is consumed); rdeof when input ended
+// before the line had a byte. size must not be 0.
 int rdline(char *buf, std::size_t size);
+
+// Takes the rest of the current line, its line end included.
+void rdskip();
+
+// Forgets every byte read ahead and not yet taken.
+void rddrop();

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "valueio/floatletter.h"
 #include "valueio/valueio.h"
 
 namespace {
@@ -112,7 +111,7 @@ void store(void *dest, const anyval &v, signed char code)
     }
 }
 
-bool scan(const char *line, void *dest, signed char code, const char *spec)
+bool scan(const char *line, void *dest, signed char code, char letter)
 {
     if (code == cf_char) {
         // "%c" takes the first character, a blank too.
@@ -123,8 +122,7 @@ bool scan(const char *line, void *dest, signed char code, const char *spec)
     }
     if (code == cf_float || code == cf_double) {
         char format[10];
-        std::snprintf(format, sizeof format, "%%%s%c", code == cf_double ? "l" : "",
-                      *firstfloat(spec));
+        std::snprintf(format, sizeof format, "%%%s%c", code == cf_double ? "l" : "", letter);
         return std::sscanf(line, format, dest) == 1;
     }
     unsigned long long bits;

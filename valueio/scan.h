@@ -24,7 +24,8 @@ anyval todefault(double def, signed char code);
 void store(void *dest, const anyval &v, signed char code);
 
 // Scans the answer into dest as the C library's sscanf would with the
-// code's conversion; false, leaving dest alone, when the answer is not a
-// value of the type. An integer out of its type's range is no value;
-// unsigned types take a leading minus, as the C library does.
-bool scan(const char *line, void *dest, signed char code, const char *spec);
+// code's conversion (for a real, "%" or "%l" and its float letter); false,
+// leaving dest alone, when the answer is not a value of the type. An
+// integer out of its type's range is no value; unsigned types take a
+// leading minus, as the C library does.
+bool scan(const char *line, void *dest, signed char code, char letter);

@@ -17,6 +17,11 @@ constexpr signed char cf_double = 9;
 constexpr signed char cf_none = -1;   // no type letter, or both h and l
 constexpr signed char cf_honly = -3;  // h with no type letter and no l
 
+// A set of codes, one bit each, for the checked forms of vpr and vin.
+using codeset = unsigned;
+constexpr codeset codebit(signed char code) { return codeset{1} << code; }
+constexpr codeset anycode = (codeset{1} << (cf_double + 1)) - 1;
+
 // The conversion code of spec; a negative code is preceded by the line
 // "cf ERROR" on standard output.
 signed char cf(const char *spec);
@@ -43,3 +48,31 @@ int vpr(const char *label, const void *value, const char *spec);
 // and reads nothing.
 void vin(const char *label, void *dest, const char *spec, double def,
          const char *units);
+
+// The same, checked against the type of the value: a specification whose
+// code names another type is refused with the same error line ("vpr ERROR"
+// or "VIN ERROR") and nothing is read or stored. A char pointer stands for
+// a single character (code 0) or a text (code 1).
+int vpr(const char *label, const signed char *value, const char *spec);
+int vpr(const char *label, const char *value, const char *spec);
+int vpr(const char *label, const short *value, const char *spec);
+int vpr(const char *label, const unsigned short *value, const char *spec);
+int vpr(const char *label, const int *value, const char *spec);
+int vpr(const char *label, const unsigned *value, const char *spec);
+int vpr(const char *label, const long *value, const char *spec);
+int vpr(const char *label, const unsigned long *value, const char *spec);
+int vpr(const char *label, const float *value, const char *spec);
+int vpr(const char *label, const double *value, const char *spec);
+
+void vin(const char *label, signed char *dest, const char *spec, double def, const char *units);
+void vin(const char *label, char *dest, const char *spec, double def, const char *units);
+void vin(const char *label, short *dest, const char *spec, double def, const char *units);
+void vin(const char *label, unsigned short *dest, const char *spec, double def,
+         const char *units);
+void vin(const char *label, int *dest, const char *spec, double def, const char *units);
+void vin(const char *label, unsigned *dest, const char *spec, double def, const char *units);
+void vin(const char *label, long *dest, const char *spec, double def, const char *units);
+void vin(const char *label, unsigned long *dest, const char *spec, double def,
+         const char *units);
+void vin(const char *label, float *dest, const char *spec, double def, const char *units);
+void vin(const char *label, double *dest, const char *spec, double def, const char *units);

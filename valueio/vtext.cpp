@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "runtime/fmt.h"
-#include "valueio/floatletter.h"
+#include "valueio/convspec.h"
 #include "valueio/valueio.h"
 
 namespace {
@@ -45,48 +45,6 @@ bool literal(const char *p, std::size_t len, std::size_t &shown)
         if (p[i] == '%' && (i + 1 >= len || p[++i] != '%'))
             return false;
     }
-    return true;
-}
-
-// A specification taken apart: literal text, the conversion's flags,
-// width and precision, literal text after the conversion's letters.
-struct pieces {
-    const char *pre;  // literal text before the '%'
-    std::size_t prelen;
-    const char *opts;  // flags, width and precision
-    std::size_t optlen;
-    const char *post;  // literal text after the conversion
-    bool star;         // a '*' stands for the width or the precision
-};
-
-bool split(const char *spec, pieces &p)
-{
-    p.pre = spec;
-    const char *q = spec;
-    if (std::strchr(spec, '%')) {
-        // The conversion is the first '%' that is not half of a "%%".
-        while (*q && !(q[0] == '%' && q[1] != '%'))
-            q += q[0] == '%' ? 2 : 1;
-        if (!*q)
-            return false;
-        p.prelen = static_cast<std::size_t>(q - spec);
-        ++q;
-    } else {
-        p.prelen = 0;
-    }
-    p.opts = q;
-    q += std::strspn(q, "-+ #0");
-    q += std::strspn(q, "0123456789");
-    if (*q == '.') {
-        ++q;
-        q += std::strspn(q, "0123456789");
-    }
-    p.star = *q == '*';
-    p.optlen = static_cast<std::size_t>(q - p.opts);
-    q += std::strspn(q, "hlL");
-    if ((*q >= 'a' && *q <= 'z') || (*q >= 'A' && *q <= 'Z'))
-        ++q;
-    p.post = q;
     return true;
 }
 
@@ -138,12 +96,11 @@ void engineer(T v, double &mant, int &exp)
     mant = m;
 }
 
-// Rebuilds text in engineering form; returns its length and the end of
-// the mantissa in numend, or -1.
-int engform(char (&text)[valsize], const void *value, const char *spec, signed char code,
+// Rebuilds text in engineering form with the tail that follows the float
+// letter; returns its length and the end of the mantissa in numend, or -1.
+int engform(char (&text)[valsize], const void *value, const char *tail, signed char code,
             std::size_t &numend)
 {
-    const char *tail = firstfloat(spec) + 1;
     std::size_t shown;
     if (!literal(tail, std::strlen(tail), shown))
         return -1;
@@ -212,25 +169,23 @@ int group(char (&text)[valsize], int len, std::size_t start, std::size_t end)
 int vtext(char (&text)[valsize], const void *value, const char *spec, signed char code)
 {
     text[0] = '\0';
-    pieces p;
-    if (!split(spec, p))
+    convspec p;
+    if (!takeapart(spec, code, p))
         return -1;
-    const bool real = code == cf_float || code == cf_double;
-    const bool fewest = real && !std::strchr(spec, '%');
+    const bool real = p.letter != nullptr;
+    const bool fewest = real && !p.percent;
     // A '*' would take a width or precision the display does not pass;
     // the fewest decimals build their format anew and drop it.
     if (p.star && !fewest)
         return -1;
-    const char *post = fewest ? firstfloat(spec) + 1 : p.post;
     std::size_t preshown, postshown;
-    if (!literal(p.pre, p.prelen, preshown) || !literal(post, std::strlen(post), postshown))
+    if (!literal(p.pre, p.prelen, preshown) || !literal(p.post, std::strlen(p.post), postshown))
         return -1;
 
     fmtbuf f{};
     if (fewest) {
         // Nothing before the float letter carries over: the precision is
         // the fewest decimals, the modifier of a double always "l".
-        preshown = 0;
         char prec[8];
         rtsnprintf(prec, sizeof prec, "%%.%d", ndec(value, spec));
         add(f, prec);
@@ -241,11 +196,11 @@ int vtext(char (&text)[valsize], const void *value, const char *spec, signed cha
     }
     if (real) {
         add(f, code == cf_double ? "l" : "");
-        add(f, firstfloat(spec), 1);
+        add(f, p.letter, 1);
     } else {
         add(f, letters[code]);
     }
-    add(f, post);
+    add(f, p.post);
     if (f.over)
         return -1;
 
@@ -260,7 +215,7 @@ int vtext(char (&text)[valsize], const void *value, const char *spec, signed cha
                                     : *static_cast<const double *>(value);
         if (std::isfinite(v) && (std::memchr(text + start, 'e', end - start)
                                  || std::memchr(text + start, 'E', end - start))) {
-            len = engform(text, value, spec, code, end);
+            len = engform(text, value, p.post, code, end);
             if (len < 0)
                 return -1;
             start = 0;

@@ -85,14 +85,21 @@ class Program(unittest.TestCase):
         self.assertEqual(rows[1], b"  1    0.063   +0.063    0.258   -0.242    0.484")
         self.assertEqual(rows[8][:10], b"  8    0.5")
 
-        # The key and its answer on one line.
+        # The mode key is the first character of its line and takes the
+        # whole line with it; 7 on the next line is the increment.
+        for answers in ("1\n1\n\n7\n", "\n\na\n7\n", "\n\n\xc3\xa9\n7\n",
+                        "\n\na7\n7\n", "\n\n\r7\r"):
+            with self.subTest(answers=answers):
+                status, out, _ = self.run_with(answers)
+                self.assertEqual(len(self.rows()), 13)
         status, out, _ = self.run_with("\n\nx0.05\n")
-        self.assertEqual(status, 0)
-        self.assertIn(b"X increment = 0.0500 in\r\n", self.report())
+        self.assertIn(b"X increment = 0.0200 in\r\n", self.report())
 
-        # The mode key's line end is its own: 7 is the increment, not a key.
-        status, out, _ = self.run_with("1\n1\n\n7\n")
-        self.assertEqual(len(self.rows()), 13)
+        # A carriage return alone ends an answer as a line feed does.
+        status, out, _ = self.run_with("2\r3\rx\r0.1\r")
+        self.assertEqual(status, 0)
+        self.assertIn(b"Sphere diameter = 2.0000 in\r\nStock diameter = 3.0000 in\r\n"
+                      b"X increment = 0.1000 in\r\n", self.report())
 
     def test_arguments_are_ignored(self):
         status, out, _ = self.run_with("\n\n\n\n", args=["--help", "SPHTURN.OUT", "-x"])

@@ -37,8 +37,13 @@ void setmode(int) {}
 void setbkcolor(int) {}
 void settextcolor(int) {}
 void clrscr() {}
-bool termraw() { return false; }
-void termrestore() {}
+bool fakeraw;
+int suspends;
+
+bool termraw() { return fakeraw; }
+void termrestore(bool) {}
+void termsuspend() { ++suspends; }
 int termintr() { return 3; }
 int termquit() { return 28; }
+int termsusp() { return 26; }
 void termbell() {}

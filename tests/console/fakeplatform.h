@@ -16,3 +16,5 @@ extern int systemport;            // what port 0x61 reads as
 extern std::int32_t fakenow;      // the clock's last reading
 extern std::int32_t fakestep;     // how far it moves each reading
 extern int clockreads;
+extern bool fakeraw;               // what termraw answers: a terminal's raw state
+extern int suspends;               // calls of termsuspend

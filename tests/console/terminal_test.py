@@ -1,7 +1,10 @@
 """The whole program on a pseudo-terminal of 80x25, as a person at a
-terminal sees it: the screen rendered by a terminal emulator, the mode key
-taken without Enter and never shown, cursor keys and Ctrl-C at the key
-prompt, and the terminal's settings afterwards.
+terminal sees it: the pty is the program's controlling terminal and the
+program runs in the foreground under a small job-control shell, so Ctrl-C,
+Ctrl-\\ and Ctrl-Z act as they do at a real terminal. Checked: the screen
+rendered by a terminal emulator, the mode key taken without Enter and never
+shown, keys that send sequences, typed-ahead input at the key prompt, the
+break and suspend keys, and the terminal's settings afterwards.
 
 Usage: terminal_test.py SPHTURN   (exits 77, skipped, without python3-pyte)
 """
@@ -24,6 +27,7 @@ except ImportError:
     sys.exit(77)
 
 BINARY = None
+JOBSHELL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "jobshell.py")
 ROWS, COLS = 25, 80
 FIRST_PROMPT = b"Sphere diameter [1 in] ? "
 MODE_PROMPT = b"Constant [A]ngle step or constant (X) step ? "
@@ -35,13 +39,21 @@ class Session:
     def __init__(self, folder):
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
-        self.proc = subprocess.Popen([BINARY], stdin=self.slave, stdout=self.slave,
-                                     stderr=self.slave, cwd=folder, start_new_session=True)
+        self.proc = subprocess.Popen([sys.executable, JOBSHELL, BINARY], stdin=self.slave,
+                                     stdout=self.slave, stderr=self.slave, cwd=folder)
         self.out = b""
 
-    def wait_for(self, text, timeout=10):
+    def to_mode_prompt(self):
+        """Enter at both diameters; the mode question waiting."""
+        self.wait_for(FIRST_PROMPT)
+        self.send(b"\r")
+        self.wait_for(b"Stock diameter [1 in] ? ")
+        self.send(b"\r")
+        self.wait_for(MODE_PROMPT)
+
+    def wait_for(self, text, timeout=10, count=1):
         end = time.monotonic() + timeout
-        while text not in self.out:
+        while self.out.count(text) < count:
             left = end - time.monotonic()
             if left <= 0:
                 raise AssertionError("never saw %r; screen bytes: %r" % (text, self.out))
@@ -79,13 +91,14 @@ class Session:
 
 
 def render(data):
-    """The screen after data, on an emulator whose every cell was written
-    with a blank first: it keeps only cells that have been written."""
+    """The screen after data, on an emulator that already shows what an
+    earlier program left: text in every cell, in its own colours, and the
+    cursor away from the top-left corner."""
     screen = pyte.Screen(COLS, ROWS)
     stream = pyte.ByteStream(screen)
     for row in range(ROWS):
-        stream.feed(b"\x1b[%d;1H" % (row + 1) + b" " * COLS)
-    stream.feed(b"\x1b[H")
+        stream.feed(b"\x1b[0;37;44m\x1b[%d;1H" % (row + 1) + b"#" * COLS)
+    stream.feed(b"\x1b[0m\x1b[12;40H")
     stream.feed(data)
     return screen
 
@@ -123,11 +136,7 @@ class Terminal(unittest.TestCase):
         self.assertEqual((screen.cursor.y, screen.cursor.x), (2, len(FIRST_PROMPT)))
 
     def test_mode_key_without_enter_and_unseen(self):
-        self.s.wait_for(FIRST_PROMPT)
-        self.s.send(b"\r")
-        self.s.wait_for(b"Stock diameter [1 in] ? ")
-        self.s.send(b"\r")
-        self.s.wait_for(MODE_PROMPT)
+        self.s.to_mode_prompt()
         self.s.send(b"x")
         self.s.wait_for(b"X increment [0.02 in] ? ")
         after = self.s.out.split(MODE_PROMPT, 1)[1]
@@ -138,52 +147,87 @@ class Terminal(unittest.TestCase):
         self.assertIn(b"Your data is on: SPHTURN.OUT", self.s.out)
         self.assertIn(b"X increment = 0.0200 in\r\n", self.report())
 
+    def restart(self):
+        self.s.close()
+        self.s = Session(self.dir)
+
     def test_keys_that_send_sequences_leave_the_answer_intact(self):
-        # A cursor key, the Linux console's F1, Alt-x, a two-byte character:
-        # each is one key, none leaks into the increment typed next.
-        for key in (b"\x1b[A", b"\x1b[[A", b"\x1bx", "é".encode()):
+        # A cursor key, the Linux console's F1, F5 and Ctrl-Up with their
+        # parameters, Alt-x, a two-byte character, Ctrl-D: each is one key
+        # that is not x, and none leaks into the increment typed next.
+        for key in (b"\x1b[A", b"\x1b[[A", b"\x1b[15~", b"\x1b[1;5A", b"\x1bx",
+                    "é".encode(), b"\x04", b"\x1b"):
             with self.subTest(key=key):
-                self.s.close()
-                self.s = Session(self.dir)
-                self.s.wait_for(FIRST_PROMPT)
-                self.s.send(b"\r")
-                self.s.wait_for(b"Stock diameter")
-                self.s.send(b"\r")
-                self.s.wait_for(MODE_PROMPT)
+                self.restart()
+                self.s.to_mode_prompt()
                 self.s.send(key)
                 self.s.wait_for(b"Angular increment [5 deg] ? ")
                 self.s.send(b"7\r")
                 self.assertEqual(self.s.finish(), 0)
                 self.assertIn(b"Angular increment = 7.0000 deg\r\n", self.report())
 
-    def test_lone_escape_is_a_key(self):
-        self.s.wait_for(FIRST_PROMPT)
-        self.s.send(b"\r\r")
-        self.s.wait_for(MODE_PROMPT)
-        self.s.send(b"\x1b")
-        self.s.wait_for(b"Angular increment [5 deg] ? ")
-        self.s.send(b"\r")
-        self.assertEqual(self.s.finish(), 0)
+    def test_typed_ahead_input_is_discarded_with_the_key(self):
+        # What came with the key is never shown and never stored: the
+        # answer is what is typed once the prompt is there.
+        cases = [
+            # sent with the key, sent at the increment prompt, stored
+            (b"x7\r", b"0.05\r", b"X increment = 0.0500 in\r\n"),
+            (b"x7", b"\r", b"X increment = 0.0200 in\r\n"),
+            (b"x", b"7\r", b"X increment = 7.0000 in\r\n"),
+        ]
+        for with_key, answer, stored in cases:
+            with self.subTest(with_key=with_key, answer=answer):
+                self.restart()
+                self.s.to_mode_prompt()
+                self.s.send(with_key)
+                self.s.wait_for(b"X increment [0.02 in] ? ")
+                time.sleep(0.1)
+                shown = self.s.out.split(b"X increment [0.02 in] ? ", 1)[1]
+                self.assertEqual(shown, b"")  # an empty answer line
+                self.s.send(answer)
+                self.assertEqual(self.s.finish(), 0)
+                self.assertIn(stored, self.report())
 
     def test_break_keys_at_the_key_prompt(self):
         # Ctrl-C and Ctrl-\ end the program as the keys would, by their
         # signals, once the terminal is itself again.
         for key, status in ((b"\x03", -2), (b"\x1c", -3)):
             with self.subTest(key=key):
-                self.s.close()
-                self.s = Session(self.dir)
-                self.s.wait_for(FIRST_PROMPT)
-                self.s.send(b"\r\r")
-                self.s.wait_for(MODE_PROMPT)
+                self.restart()
+                self.s.to_mode_prompt()
                 self.s.send(key)
                 self.assertEqual(self.s.finish(), status)
                 self.assert_line_mode()
                 self.assertFalse(os.path.exists(os.path.join(self.dir, "SPHTURN.OUT")))
 
+    def test_break_key_at_an_answer(self):
+        self.s.wait_for(FIRST_PROMPT)
+        self.s.send(b"2\x03")
+        self.assertEqual(self.s.finish(), -2)
+        self.assert_line_mode()
+
+    def test_suspend_key_stops_and_fg_asks_again(self):
+        self.s.to_mode_prompt()
+        self.s.send(b"\x1a")
+        self.s.wait_for(b"[stopped; terminal in line mode]")
+        self.assert_line_mode()
+        self.s.send(b"fg\r")
+        self.s.wait_for(MODE_PROMPT, count=2)
+        time.sleep(0.1)
+        self.assertFalse(self.s.settings()[3] & termios.ECHO, "the key prompt is raw again")
+        self.s.send(b"x")
+        self.s.wait_for(b"X increment [0.02 in] ? ")
+        self.s.send(b"0.05\r")
+        self.assertEqual(self.s.finish(), 0)
+        self.assert_line_mode()
+        self.assertIn(b"X increment = 0.0500 in\r\n", self.report())
+
     def test_failure_rings_the_bell(self):
         os.mkdir(os.path.join(self.dir, "SPHTURN.OUT"))
-        self.s.wait_for(FIRST_PROMPT)
-        self.s.send(b"\r\r\r\r")
+        self.s.to_mode_prompt()
+        self.s.send(b"a")
+        self.s.wait_for(b"Angular increment [5 deg] ? ")
+        self.s.send(b"\r")
         self.s.wait_for(b"FAILED TO OPEN OUTPUT FILE: SPHTURN.OUT\r\n")
         self.assertEqual(self.s.finish(), 1)
         self.assertTrue(self.s.out.endswith(b"FAILED TO OPEN OUTPUT FILE: SPHTURN.OUT\r\n\a"),

@@ -72,6 +72,8 @@ const realcase reals[] = {
     {"%.3f", 9.9996, "10.000"},     // carry grows a digit
     {"%.2e", 9.996, "1.00e+01"},    // carry raises the exponent
     {"%.0f", 0.0004, "0"},
+    {"%.2f", 1e-5, "0.00"},         // every decimal shown is a leading zero
+    {"%.0lf", 0.02, "0"},
     {"%.3f", 0.0005, "0.001"},      // rounds up from below the first shown digit
     {"%e", 0.0, "0.000000e+00"},
     {"%g", 0.0, "0"},

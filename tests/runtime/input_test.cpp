@@ -37,7 +37,9 @@ TEST(Reader, Lines)
     } cases[] = {
         {"abc\n", 40, "[abc]<eof>"},
         {"a\r\nb\n", 40, "[a][b]<eof>"},      // CR LF is one line end
-        {"a\rb\n", 40, "[a\rb]<eof>"},        // a lone CR is text
+        {"a\rb\n", 40, "[a][b]<eof>"},        // a lone CR ends a line too
+        {"2\r3\rx\r0.1\r", 40, "[2][3][x][0.1]<eof>"},
+        {"a\r\r\nb", 40, "[a][][b]<eof>"},     // CR, then CR LF
         {"\n\n", 40, "[][]<eof>"},
         {"last", 40, "[last]<eof>"},          // a last line without its end
         {"", 40, "<eof>"},

@@ -155,6 +155,35 @@ TEST(Entry, PromptShapesAndErrors)
     EXPECT_EQ(out, "Value [cf ERROR\nVIN ERROR\n|7|5\n");
     // A default that cannot be shown is an invalid specification too.
     EXPECT_EQ(entry("5\n", "%.300lf", 1e200, 7.0), "Value [VIN ERROR\n|0x1.cp+2");
+    // Literal text never supplies the conversion's letter.
+    EXPECT_EQ(entry("\n", "kg=%lf", 1234567.0, 0.0), "Value [kg=1,234,567.000000 in] ? |0x1.2d687p+20");
+    EXPECT_EQ(entry("2.5\n", "kg=%lf", 1.0, 0.0), "Value [kg=1.000000 in] ? |0x1.4p+1");
+}
+
+// A specification that names another type than the destination's is
+// refused before anything is read or stored.
+TEST(Entry, TypeCheckedDestinations)
+{
+    struct guarded {
+        unsigned char before[16];
+        double d;
+        unsigned char after[16];
+    };
+    std::string out = inchild("a long answer that would overrun a double\n", [] {
+        guarded g;
+        std::memset(&g, 0x5a, sizeof g);
+        vin("Rate", &g.d, "lf in/s", 1.0, "");
+        const auto *bytes = reinterpret_cast<const unsigned char *>(&g);
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i < sizeof g; ++i)
+            changed += bytes[i] != 0x5a;
+        char rest[8];
+        std::printf("|%zu|%s", changed, std::fgets(rest, sizeof rest, stdin) ? rest : "");
+    }).out;
+    EXPECT_EQ(out, "Rate [VIN ERROR\n|0|a long ");
+    EXPECT_EQ(entry("5\n", "lf", 1.0, 7), "Value [VIN ERROR\n|7");     // an int is not a double
+    EXPECT_EQ(entry("5\n", "d", 1.0, 7L), "Value [VIN ERROR\n|7");     // nor a long an int
+    EXPECT_EQ(entry("5\n", "hd", 1.0, 7), "Value [VIN ERROR\n|7");
 }
 
 }  // namespace

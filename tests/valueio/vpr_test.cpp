@@ -87,6 +87,10 @@ const vprcase cases[] = {
     {1234.5, "x%lf%%", "x1,234.500000%"},  // literal text is never grouped
     {1234.0, "%.0lf 1000", "1,234 1000"},
     {1.5, "%-8.1lf|", "1.5     |"},
+    // literal text never supplies the conversion's letter or its tail
+    {2.5, "Temp=%lf", "Temp=2.500000"},
+    {1234.0, "Speed %lf", "Speed 1,234.000000"},
+    {12500.0, "e=%le\n", "12.5 E3\n"},  // engineering form: no literal before it
     // integers
     {1234, "5d", " 1,234"},
     {-32768, "d", "-32,768"},
@@ -139,6 +143,9 @@ TEST(Display, Rejections)
         {1, "%600d", "vpr ERROR\n"},
         {1.0, "%lf followed by more literal text than any working format could ever be asked to hold", "vpr ERROR\n"},
         {1.0, "%%lf", "vpr ERROR\n"},        // no conversion at all
+        {1.0, "lf in/s", "vpr ERROR\n"},     // code 1, a text: not a double's
+        {1.0, "%ld feet", "vpr ERROR\n"},    // a double's code, a long's conversion
+        {1, "lf", "vpr ERROR\n"},            // an int is not a double
     };
     for (const auto &c : rejected) {
         shown s = display("Label", c.v, c.spec);
