@@ -27,7 +27,7 @@ build: configure
 # Only the program: the tests and benchmarks are not needed to run it.
 run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target sphturn
-	./$(BUILD)/sphturn
+	$(BUILD)/sphturn
 
 test: build
 	@if [ -f $(BUILD)/NO-TESTS ]; then cat $(BUILD)/NO-TESTS >&2; exit 1; fi
@@ -45,10 +45,14 @@ test-sanitize:
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target sphturn_bench
-	./$(BUILD)/bench/sphturn_bench
+	$(BUILD)/bench/sphturn_bench
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# sphturn_<version>_<arch>.deb and a .tar.gz of the same files, in $(BUILD).
+package: build
+	cd $(BUILD) && cpack
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-*

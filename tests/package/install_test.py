@@ -1,0 +1,92 @@
+"""What a packager and a library user meet: the Debian package built with
+CPack, unpacked into a scratch root and run there; the value facility
+installed with cmake --install and used by a small program of someone
+else's, built against that install.
+
+Usage: install_test.py BUILDDIR SOURCEDIR
+"""
+import glob
+import gzip
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+BUILD = SOURCE = None
+ANSWERS = b"\n\n\n\n"
+
+
+def fixture(name):
+    with open(os.path.join(SOURCE, "tests", "data", name), "rb") as f:
+        return f.read()
+
+
+def run(args, **kw):
+    return subprocess.run(args, check=True, capture_output=True, timeout=300, **kw)
+
+
+class Install(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="sphturn-install.")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def default_job(self, binary):
+        work = os.path.join(self.dir, "work")
+        os.makedirs(work, exist_ok=True)
+        p = subprocess.run([binary], input=ANSWERS, cwd=work, capture_output=True, timeout=60)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertTrue(p.stdout.endswith(b"\nYour data is on: SPHTURN.OUT\n"), p.stdout)
+        with open(os.path.join(work, "SPHTURN.OUT"), "rb") as f:
+            self.assertEqual(f.read(), fixture("angle-default.out"))
+
+    def test_debian_package_installs_and_runs(self):
+        if not shutil.which("dpkg-deb"):
+            self.skipTest("dpkg-deb is not installed: the Debian package is not tested")
+        out = os.path.join(self.dir, "out")
+        run(["cpack", "--config", os.path.join(BUILD, "CPackConfig.cmake"), "-G", "DEB",
+             "-B", out])
+        debs = glob.glob(os.path.join(out, "sphturn_*_*.deb"))
+        self.assertEqual(len(debs), 1, os.listdir(out))
+        root = os.path.join(self.dir, "root")
+        run(["dpkg-deb", "-x", debs[0], root])
+        fields = run(["dpkg-deb", "-f", debs[0], "Section", "Depends", "Maintainer"]).stdout
+        self.assertIn(b"Section: science", fields)
+        self.assertIn(b"libc6", fields)
+        self.assertRegex(fields, rb"Maintainer: .+ <.+@example\.org>")
+        with gzip.open(os.path.join(root, "usr/share/man/man1/sphturn.1.gz")) as f:
+            self.assertTrue(f.read().startswith(b".TH SPHTURN 1"))
+        self.assertTrue(os.path.exists(os.path.join(root, "usr/share/doc/sphturn/copyright")))
+        if shutil.which("readelf"):
+            sections = run(["readelf", "-S", os.path.join(root, "usr/bin/sphturn")]).stdout
+            self.assertNotIn(b".symtab", sections, "the installed binary is not stripped")
+        self.default_job(os.path.join(root, "usr/bin/sphturn"))
+
+    def test_library_consumer_builds_against_the_install(self):
+        prefix = os.path.join(self.dir, "prefix")
+        run(["cmake", "--install", BUILD, "--prefix", prefix])
+        self.assertTrue(os.path.exists(os.path.join(prefix, "include/sphturn/valueio/valueio.h")))
+        # Nothing of the program's internals is installed with it.
+        headers = [os.path.relpath(os.path.join(d, f), prefix)
+                   for d, _, fs in os.walk(os.path.join(prefix, "include")) for f in fs]
+        self.assertEqual(headers, ["include/sphturn/valueio/valueio.h"])
+        build = os.path.join(self.dir, "consumer")
+        run(["cmake", "-S", os.path.join(SOURCE, "tests/package/consumer"), "-B", build,
+             "-DCMAKE_PREFIX_PATH=" + prefix])
+        run(["cmake", "--build", build])
+        p = subprocess.run([os.path.join(build, "consumer")], input=b"0.5\n",
+                           capture_output=True, timeout=60)
+        self.assertEqual(p.returncode, 0)
+        # The facility's text and the caller's printf come out in the order
+        # written.
+        self.assertEqual(p.stdout, b"start\nSpeed = 1,234.5\nasking\nFeed [0.02 in/rev] ? "
+                                   b"\nfeed is 0.5\n")
+        self.default_job(os.path.join(prefix, "bin/sphturn"))
+
+
+if __name__ == "__main__":
+    BUILD, SOURCE = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    unittest.main(argv=sys.argv[:1], verbosity=2)
