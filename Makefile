@@ -43,9 +43,12 @@ test-sanitize:
 	        ctest --output-on-failure -j $(JOBS) -LE nosanitize); \
 	done
 
+# The formatter's costs beside the C library's, then the whole program
+# against a plain fprintf program; each prints its ratios.
 bench: configure
-	cmake --build $(BUILD) -j $(JOBS) --target sphturn_bench
+	cmake --build $(BUILD) -j $(JOBS) --target sphturn sphturn_bench plainrows
 	$(BUILD)/bench/sphturn_bench
+	python3 bench/process_bench.py $(BUILD)/sphturn $(BUILD)/bench/plainrows
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -34,6 +34,7 @@ constexpr double st(ext v) { return static_cast<double>(v); }
 struct walk {
     rowvals &r;
     rtfile *out;
+    const rtformat *rowfmt;
     long rows;
     double pXF, pYF;  // the last written row's XF and YF
     const char *fault;
@@ -46,10 +47,16 @@ bool watch(walk &w)
     if (w.out)
         return true;
     const rowvals &r = w.r;
-    for (double v : {r.x, r.y, r.angle, r.XF, r.DX, r.YF, r.DY, r.WD}) {
-        if (const char *f = fpfault(v)) {
-            w.fault = f;
-            return false;
+    // v - v is 0 for every finite v and NaN otherwise: one test for the
+    // row, and the values taken one by one only when it fails.
+    const double all = (r.x - r.x) + (r.y - r.y) + (r.angle - r.angle) + (r.XF - r.XF)
+                       + (r.DX - r.DX) + (r.YF - r.YF) + (r.DY - r.DY) + (r.WD - r.WD);
+    if (all != 0) {
+        for (double v : {r.x, r.y, r.angle, r.XF, r.DX, r.YF, r.DY, r.WD}) {
+            if (const char *f = fpfault(v)) {
+                w.fault = f;
+                return false;
+            }
         }
     }
     return w.rows <= maxcuts;
@@ -64,8 +71,7 @@ void putrow(walk &w)
         r.DX = st(ext{r.XF} - w.pXF);
         r.DY = st(ext{r.YF} - w.pYF);
     }
-    if (w.out && rtfprintf(w.out, "%3d%9.3lf%+9.3lf%9.3lf%+9.3lf%9.3lf\n",
-                           r.N, r.XF, r.DX, r.YF, r.DY, r.WD) < 0)
+    if (w.out && rtcfprintf(w.out, *w.rowfmt, r.N, r.XF, r.DX, r.YF, r.DY, r.WD) < 0)
         w.failed = true;
     w.pXF = r.XF;
     w.pYF = r.YF;
@@ -176,7 +182,7 @@ void cuttab()
         giveup();
     }
     rowvals scratch = row;
-    walk count{scratch, nullptr, 0, 0, 0, nullptr, false};
+    walk count{scratch, nullptr, nullptr, 0, 0, 0, nullptr, false};
     table(count);
     if (count.fault)
         fperror(count.fault);
@@ -191,7 +197,10 @@ void cuttab()
         giveup();
     }
     header(f);
-    walk out{row, f, 0, 0, 0, nullptr, false};
+    // The row's format is read once, not once a row.
+    rtformat rowfmt;
+    rtcompile(rowfmt, "%3d%9.3lf%+9.3lf%9.3lf%+9.3lf%9.3lf\n");
+    walk out{row, f, &rowfmt, 0, 0, 0, nullptr, false};
     table(out);
     if (rtclose(f) != 0 || out.failed) {
         rtprintf("FAILED TO WRITE OUTPUT FILE: %s\n", reportname);

@@ -1,9 +1,47 @@
 // Digits of a real for the printf family.
 #include "runtime/decimal.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
+
+namespace {
+
+using u64 = std::uint64_t;
+__extension__ typedef unsigned __int128 u128;
+
+constexpr u64 pow10[] = {
+    1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
+    100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL,
+    10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+    100000000000000000ULL, 1000000000000000000ULL, 10000000000000000000ULL,
+};
+
+constexpr int fastprec = 9;
+constexpr int maxcount = 16;  // digits of the largest count, below 2^54
+
+// For each 10^k: M = ceil(2^(64+b) / 10^k) with 2^b <= 10^k < 2^(b+1), so
+// M is below 2^64 and over 10^k by less than 10^k. Then for n < 2^54,
+// n * M / 2^(64+b) exceeds n / 10^k by less than 2^-9 / 10^k, too little
+// to reach the next integer: its floor is the quotient.
+struct reciprocal {
+    u64 m;
+    int shift;  // 64 + b
+};
+
+constexpr auto reciprocals = [] {
+    std::array<reciprocal, maxcount + 1> t{};
+    t[0] = {0, 0};
+    for (int k = 1; k <= maxcount; ++k) {
+        int b = 63 - std::countl_zero(pow10[k]);
+        t[k] = {static_cast<u64>((u128{1} << (64 + b)) / pow10[k] + 1), 64 + b};
+    }
+    return t;
+}();
+
+}  // namespace
 
 decimal todecimal(double v)
 {
@@ -14,11 +52,12 @@ decimal todecimal(double v)
     char text[32];
     auto res = std::to_chars(text, text + sizeof text, std::fabs(v),
                              std::chars_format::scientific, sigdigits - 1);
-    *res.ptr = '\0';
     x.d[0] = text[0];
     for (int i = 1; i < sigdigits; ++i)
         x.d[i] = text[i + 1];
-    x.exp = std::atoi(text + sigdigits + 2);
+    // from_chars takes a minus but no plus.
+    const char *e = text + sigdigits + 2;
+    std::from_chars(*e == '+' ? e + 1 : e, res.ptr, x.exp);
     x.nd = sigdigits;
     while (x.nd > 0 && x.d[x.nd - 1] == '0')
         --x.nd;
@@ -50,4 +89,65 @@ void roundhalf(decimal &x, int keep)
     }
     ++x.d[i];
     x.nd = i + 1;
+}
+
+bool fastfixed(double v, int prec, u64 &r)
+{
+    const u64 bits = std::bit_cast<u64>(v) & ~(u64{1} << 63);
+    const int be = static_cast<int>(bits >> 52);
+    // 2^-12 <= |v| < 2^52: v = m / 2^s with m of 53 bits and s from 1 to
+    // 64, so m * 10^p below holds in 128 bits for every p up to 19, and
+    // m * 10^p / 2^s, at most 10^17, in 64.
+    if (prec < 0 || prec > fastprec || be < 1023 - 12 || be >= 1023 + 52)
+        return false;
+    const u64 m = (bits & ((u64{1} << 52) - 1)) | u64{1} << 52;
+    const int s = 1075 - be;
+    // The decimal exponent from the binary one: exact or one low.
+    int exp = ((be - 1023) * 1262611) >> 22;
+    u128 prod = u128{m} * pow10[sigdigits - 1 - exp];
+    u64 q = static_cast<u64>(prod >> s);
+    if (q >= pow10[sigdigits]) {
+        ++exp;
+        prod = u128{m} * pow10[sigdigits - 1 - exp];
+        q = static_cast<u64>(prod >> s);
+    }
+    // 16 significant digits, correctly rounded: halves to even. The bits
+    // shifted out are the low s of prod, all in its low word.
+    const u64 low = static_cast<u64>(prod);
+    const u64 half = u64{1} << (s - 1);
+    const u64 rest = s == 64 ? low : low & ((half << 1) - 1);
+    if (rest > half || (rest == half && (q & 1)))
+        ++q;
+    if (q == pow10[sigdigits]) {
+        q = pow10[sigdigits - 1];
+        ++exp;
+    }
+    // Then at the last shown digit, halves away from zero.
+    const int keep = exp + 1 + prec;
+    if (keep > maxcount)
+        return false;
+    if (keep >= sigdigits) {
+        r = q * pow10[keep - sigdigits];
+    } else if (keep < 0) {
+        r = 0;
+    } else {
+        const u64 unit = pow10[sigdigits - keep];
+        r = divpow10(q, sigdigits - keep);
+        if (q - r * unit >= unit / 2)
+            ++r;
+    }
+    return true;
+}
+
+u64 divpow10(u64 n, int k)
+{
+    if (k == 0)
+        return n;
+    const reciprocal &c = reciprocals[static_cast<std::size_t>(k)];
+    return static_cast<u64>((u128{n} * c.m) >> c.shift);
+}
+
+u64 pow10of(int k)
+{
+    return pow10[k];
 }

@@ -3,6 +3,8 @@
 // away from zero.
 #pragma once
 
+#include <cstdint>
+
 constexpr int sigdigits = 16;
 
 struct decimal {
@@ -19,3 +21,18 @@ decimal todecimal(double v);
 // rounding the rest off with halves away from zero. A carry past the first
 // digit leaves the digit 1 and raises the exponent.
 void roundhalf(decimal &x, int keep);
+
+// What %f shows of a finite v at precision prec, by integers alone: the
+// magnitude taken to 16 significant digits and rounded at the last shown
+// digit exactly as todecimal and roundhalf would, given as the count r of
+// that digit's units (|v| shows as r / 10^prec). False, r untouched, where
+// the method does not apply: magnitudes outside [2^-12, 2^52), precisions
+// over 9, and counts of more than 16 digits.
+bool fastfixed(double v, int prec, std::uint64_t &r);
+
+// n / 10^k for n below 2^54 and k from 0 to 16, by a multiplication: a
+// division by a variable costs many times as much.
+std::uint64_t divpow10(std::uint64_t n, int k);
+
+// 10^k, k from 0 to 19.
+std::uint64_t pow10of(int k);

@@ -2,6 +2,7 @@
 // stream, and the thin wrappers over it.
 #include "runtime/fmt.h"
 
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -11,54 +12,94 @@
 
 namespace {
 
-// Where the text goes: the first cap - 1 characters into buf, or all of it
-// to the stream f. len counts what the whole text needs.
+// Where the text goes: the first cap - 1 characters into the caller's
+// buffer, or all of it to the stream f through a staging buffer written
+// out when full and at the end. [at, end) is the space left; what the
+// whole text needs is what lies before at plus past, the part written out
+// of the stage or left out of a full buffer.
+constexpr std::size_t stagesize = 512;
+
 struct sink {
-    char *buf;
-    std::size_t cap;
+    char *at;
+    char *end;
+    char *base;
+    std::size_t past;
     rtfile *f;
-    std::size_t len;
     bool failed;
 };
 
-void put(sink &s, const char *p, std::size_t n)
+sink tobuffer(char *buf, std::size_t cap)
 {
-    if (s.f) {
-        if (!s.failed && rtwrite(s.f, p, n) != 0)
-            s.failed = true;
-    } else if (s.len + 1 < s.cap) {
-        std::size_t room = s.cap - 1 - s.len;
-        std::memcpy(s.buf + s.len, p, n < room ? n : room);
-    }
-    s.len += n;
+    return {buf, cap > 0 ? buf + cap - 1 : buf, buf, 0, nullptr, false};
 }
 
-void pad(sink &s, char c, std::size_t n)
+sink tostream(rtfile *f, char (&stage)[stagesize])
 {
-    if (!s.f) {
-        if (s.len + 1 < s.cap) {
-            std::size_t room = s.cap - 1 - s.len;
-            std::memset(s.buf + s.len, c, n < room ? n : room);
+    return {stage, stage + sizeof stage, stage, 0, f, false};
+}
+
+inline std::size_t length(const sink &s)
+{
+    return s.past + static_cast<std::size_t>(s.at - s.base);
+}
+
+inline std::size_t room(const sink &s)
+{
+    return static_cast<std::size_t>(s.end - s.at);
+}
+
+void drain(sink &s)
+{
+    std::size_t n = static_cast<std::size_t>(s.at - s.base);
+    if (n > 0 && !s.failed && rtwrite(s.f, s.base, n) != 0)
+        s.failed = true;
+    s.past += n;
+    s.at = s.base;
+}
+
+// The slow side of put and pad: the space runs out.
+template <typename Fill>
+void overflow(sink &s, std::size_t n, Fill fill)
+{
+    std::size_t done = 0;
+    while (done < n) {
+        if (s.at == s.end) {
+            if (!s.f) {
+                s.past += n - done;  // counted, not stored
+                return;
+            }
+            drain(s);
         }
-        s.len += n;
+        std::size_t k = n - done < room(s) ? n - done : room(s);
+        fill(s.at, done, k);
+        s.at += k;
+        done += k;
+    }
+}
+
+inline void put(sink &s, const char *p, std::size_t n)
+{
+    if (n <= room(s)) {
+        std::memcpy(s.at, p, n);
+        s.at += n;
         return;
     }
-    char run[64];
-    std::memset(run, c, sizeof run);
-    while (n > 0) {
-        std::size_t k = n < sizeof run ? n : sizeof run;
-        put(s, run, k);
-        n -= k;
-    }
+    overflow(s, n, [p](char *to, std::size_t from, std::size_t k) { std::memcpy(to, p + from, k); });
 }
 
-struct spec {
-    bool minus, plus, space, alt, zero;
-    int width;  // 0 when none
-    int prec;   // negative when none
-    char mod;   // 0, 'h', 'l' or 'L'
-    char conv;
-};
+inline void pad(sink &s, char c, std::size_t n)
+{
+    if (n == 0)
+        return;
+    if (n <= room(s)) {
+        std::memset(s.at, c, n);
+        s.at += n;
+        return;
+    }
+    overflow(s, n, [c](char *to, std::size_t, std::size_t k) { std::memset(to, c, k); });
+}
+
+using spec = rtconv;
 
 // Digits after a flag or a point, saturating at INT_MAX.
 int number(const char *&p)
@@ -85,14 +126,13 @@ bool valid(char mod, char conv)
     }
 }
 
-// Parses one conversion after its "%". Stars are noted in widthstar and
-// precstar and filled in by the caller. Returns the character after the
-// conversion, or null for one this formatter does not handle.
-const char *parse(const char *p, spec &s, bool &widthstar, bool &precstar)
+// Parses one conversion after its "%". Stars are noted and filled in from
+// the arguments when the conversion is applied. Returns the character
+// after the conversion, or null for one this formatter does not handle.
+const char *parse(const char *p, spec &s)
 {
     s = spec{};
     s.prec = -1;
-    widthstar = precstar = false;
     for (;; ++p) {
         if (*p == '-') s.minus = true;
         else if (*p == '+') s.plus = true;
@@ -102,7 +142,7 @@ const char *parse(const char *p, spec &s, bool &widthstar, bool &precstar)
         else break;
     }
     if (*p == '*') {
-        widthstar = true;
+        s.widthstar = true;
         ++p;
     } else {
         s.width = number(p);
@@ -110,7 +150,7 @@ const char *parse(const char *p, spec &s, bool &widthstar, bool &precstar)
     if (*p == '.') {
         ++p;
         if (*p == '*') {
-            precstar = true;
+            s.precstar = true;
             ++p;
         } else {
             s.prec = number(p);
@@ -139,8 +179,9 @@ bool layout(sink &out, const spec &s, std::size_t body, bool zeropad, field &f)
     f = field{};
     std::size_t w = static_cast<std::size_t>(s.width);
     std::size_t total = body > w ? body : w;
-    if (total > INT_MAX - out.len) {
-        out.len = std::size_t{INT_MAX} + 1;
+    const std::size_t len = length(out);
+    if (len > INT_MAX || total > INT_MAX - len) {
+        out.past = std::size_t{INT_MAX} + 1;
         return false;
     }
     if (body >= w)
@@ -179,9 +220,30 @@ void putint(sink &s, const spec &sp, unsigned long mag, bool neg, bool sign)
     pad(s, ' ', f.after);
 }
 
+// A field short enough to be assembled on the stack and written to the
+// sink in one piece: most fields are, and small copies are what cost.
+struct local {
+    char *at;
+};
+
+inline void put(local &l, const char *p, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        *l.at++ = p[i];
+}
+
+inline void pad(local &l, char c, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        *l.at++ = c;
+}
+
+constexpr std::size_t localsize = 64;
+
 // Digits count significant digits of x from index from on; indices outside
 // the held digits are zeros.
-void putdigits(sink &s, const decimal &x, long from, std::size_t count)
+template <typename Out>
+void putdigits(Out &s, const decimal &x, long from, std::size_t count)
 {
     while (count > 0 && from < 0) {
         put(s, "0", 1);
@@ -210,6 +272,134 @@ int lastnonzero(const decimal &x)
     return i;
 }
 
+// A real's field, all decided: what puttext writes.
+struct realtext {
+    const decimal &x;
+    const field &f;
+    char prefix;
+    char style;  // 'f' or 'e'
+    bool point;
+    long intlen, frac;
+    const char *expt;
+    int explen;
+};
+
+template <typename Out>
+void puttext(Out &s, const realtext &t)
+{
+    pad(s, ' ', t.f.before);
+    if (t.prefix)
+        put(s, &t.prefix, 1);
+    pad(s, '0', t.f.zeros);
+    if (t.style == 'f') {
+        if (t.x.exp >= 0)
+            putdigits(s, t.x, 0, static_cast<std::size_t>(t.intlen));
+        else
+            put(s, "0", 1);
+        if (t.point)
+            put(s, ".", 1);
+        putdigits(s, t.x, t.x.exp + 1, static_cast<std::size_t>(t.frac));
+    } else {
+        putdigits(s, t.x, 0, 1);
+        if (t.point)
+            put(s, ".", 1);
+        putdigits(s, t.x, 1, static_cast<std::size_t>(t.frac));
+        put(s, t.expt, static_cast<std::size_t>(t.explen));
+    }
+    pad(s, ' ', t.f.after);
+}
+
+// Two digits at a time, for writing counts.
+constexpr char digitpairs[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+
+// Writes n digits of v ending just before end, with leading zeros;
+// returns where they start. Counts below 2^32, as most are, take the
+// cheaper 32-bit arithmetic.
+char *putcount(char *end, std::uint64_t v, int n)
+{
+    for (; n >= 2 && v > UINT32_MAX; n -= 2) {
+        std::memcpy(end -= 2, digitpairs + 2 * (v % 100), 2);
+        v /= 100;
+    }
+    auto w = static_cast<std::uint32_t>(v);
+    for (; n >= 2; n -= 2) {
+        std::memcpy(end -= 2, digitpairs + 2 * (w % 100), 2);
+        w /= 100;
+    }
+    if (n > 0)
+        *--end = static_cast<char>('0' + w % 10);
+    return end;
+}
+
+// The decimal digits of v, 0 having one: from its bits, then one
+// comparison.
+int digitcount(std::uint64_t v)
+{
+    int bits = 64 - std::countl_zero(v | 1);
+    int n = (bits * 1233) >> 12;  // log10(2) is about 1233 / 4096
+    return n + (v >= pow10of(n) || n == 0 ? 1 : 0);
+}
+
+// %f where its digits can be had in integers: the text straight from the
+// count of the last shown digit. False when the slow path must do it.
+bool putfixed(sink &s, const spec &sp, double v, long prec, char prefix)
+{
+    std::uint64_t r;
+    if (prec > INT_MAX || !fastfixed(v, static_cast<int>(prec), r))
+        return false;
+    const int p = static_cast<int>(prec);
+    const std::uint64_t whole = divpow10(r, p);
+    const int wd = digitcount(whole);
+    const bool point = p > 0 || sp.alt;
+    const std::size_t plen = prefix ? 1 : 0;
+    const std::size_t n = static_cast<std::size_t>(wd + p) + (point ? 1 : 0);
+    field f;
+    if (!layout(s, sp, plen + n, sp.zero, f))
+        return true;
+    // The digits, the point and the decimals, written from o on.
+    auto body = [&](char *o) {
+        putcount(o += wd, whole, wd);
+        if (point)
+            *o++ = '.';
+        putcount(o + p, r - whole * pow10of(p), p);
+    };
+    // The whole field is made where it goes when the space is there, else
+    // on the stack; only an enormous width takes it piece by piece.
+    const std::size_t total = f.before + plen + f.zeros + n + f.after;
+    char local[localsize];
+    char *out = total <= room(s) ? s.at : total <= sizeof local ? local : nullptr;
+    if (!out) {
+        char text[32];
+        static_assert(sizeof text >= 16 + 1 + 9, "the digits of a count, the point, 9 decimals");
+        body(text);
+        pad(s, ' ', f.before);
+        put(s, &prefix, plen);
+        pad(s, '0', f.zeros);
+        put(s, text, n);
+        pad(s, ' ', f.after);
+        return true;
+    }
+    char *o = out;
+    for (std::size_t k = 0; k < f.before; ++k)
+        *o++ = ' ';
+    if (prefix)
+        *o++ = prefix;
+    for (std::size_t k = 0; k < f.zeros; ++k)
+        *o++ = '0';
+    body(o);
+    o += n;
+    for (std::size_t k = 0; k < f.after; ++k)
+        *o++ = ' ';
+    if (out == local) {
+        put(s, local, total);
+    } else {
+        s.at += total;
+    }
+    return true;
+}
+
 void putreal(sink &s, const spec &sp, double v)
 {
     bool upper = sp.conv == 'E' || sp.conv == 'F' || sp.conv == 'G';
@@ -234,8 +424,10 @@ void putreal(sink &s, const spec &sp, double v)
     }
 
     long prec = sp.prec < 0 ? 6 : sp.prec;
-    decimal x = todecimal(v);
     char style = static_cast<char>(sp.conv | 0x20);
+    if (style == 'f' && putfixed(s, sp, v, prec, prefix))
+        return;
+    decimal x = todecimal(v);
     bool strip = false;
     if (style == 'g') {
         // The style follows from the exponent after rounding to the
@@ -296,26 +488,15 @@ void putreal(sink &s, const spec &sp, double v)
     field f;
     if (!layout(s, sp, body, sp.zero, f))
         return;
-    pad(s, ' ', f.before);
-    if (prefix)
-        put(s, &prefix, 1);
-    pad(s, '0', f.zeros);
-    if (style == 'f') {
-        if (x.exp >= 0)
-            putdigits(s, x, 0, static_cast<std::size_t>(intlen));
-        else
-            put(s, "0", 1);
-        if (point)
-            put(s, ".", 1);
-        putdigits(s, x, x.exp + 1, static_cast<std::size_t>(frac));
+    const realtext t{x, f, prefix, style, point, intlen, frac, expt, explen};
+    if (std::size_t total = f.before + body + f.zeros + f.after; total <= localsize) {
+        char buf[localsize];
+        local l{buf};
+        puttext(l, t);
+        put(s, buf, total);
     } else {
-        putdigits(s, x, 0, 1);
-        if (point)
-            put(s, ".", 1);
-        putdigits(s, x, 1, static_cast<std::size_t>(frac));
-        put(s, expt, static_cast<std::size_t>(explen));
+        puttext(s, t);
     }
-    pad(s, ' ', f.after);
 }
 
 void putstr(sink &s, const spec &sp, const char *str, std::size_t n)
@@ -328,27 +509,53 @@ void putstr(sink &s, const spec &sp, const char *str, std::size_t n)
     pad(s, ' ', f.after);
 }
 
-// Checks the whole format before anything is written, so a refused format
-// leaves no partial text behind.
-bool checkformat(const char *fmt)
+// Compiles fmt up to rtmaxpieces pieces; f.rest is where it stopped.
+// False at a conversion this formatter does not handle.
+bool compile(rtformat &f, const char *fmt)
 {
-    spec sp;
-    bool ws, ps;
-    for (const char *p = fmt; *p;) {
-        if (*p++ != '%')
-            continue;
-        if (*p == '%') {
-            ++p;
+    f.n = 0;
+    f.rest = nullptr;
+    const char *p = fmt;
+    while (*p) {
+        if (f.n == rtmaxpieces) {
+            f.rest = p;
+            return true;
+        }
+        rtpiece &pc = f.piece[f.n++];
+        pc.lit = p;
+        pc.cv = spec{};
+        const char *pct = std::strchr(p, '%');
+        if (!pct) {
+            pc.litlen = std::strlen(p);
+            return true;
+        }
+        if (pct[1] == '%') {
+            // The literal takes the first '%' of the pair.
+            pc.litlen = static_cast<std::size_t>(pct + 1 - p);
+            p = pct + 2;
             continue;
         }
-        p = parse(p, sp, ws, ps);
+        pc.litlen = static_cast<std::size_t>(pct - p);
+        p = parse(pct + 1, pc.cv);
         if (!p)
             return false;
     }
     return true;
 }
 
-void convert(sink &s, spec &sp, std::va_list &ap)
+// Checks a whole format without keeping what it compiled.
+bool checkformat(const char *fmt)
+{
+    rtformat f;
+    do {
+        if (!compile(f, fmt))
+            return false;
+        fmt = f.rest;
+    } while (fmt);
+    return true;
+}
+
+void convert(sink &s, const spec &sp, std::va_list &ap)
 {
     switch (sp.conv) {
     case 'd': case 'i': {
@@ -396,29 +603,22 @@ void convert(sink &s, spec &sp, std::va_list &ap)
     }
 }
 
-int core(sink &s, const char *fmt, std::va_list ap)
+// Applies the compiled pieces; false once the text has passed INT_MAX.
+bool apply(sink &s, const rtformat &f, std::va_list &args)
 {
-    if (!checkformat(fmt))
-        return -1;
-    std::va_list args;
-    va_copy(args, ap);
-    spec sp;
-    bool widthstar, precstar;
-    const char *p = fmt;
-    while (*p) {
-        const char *pct = std::strchr(p, '%');
-        std::size_t run = pct ? static_cast<std::size_t>(pct - p) : std::strlen(p);
-        put(s, p, run);
-        if (!pct)
-            break;
-        p = pct + 1;
-        if (*p == '%') {
-            put(s, "%", 1);
-            ++p;
+    for (int i = 0; i < f.n; ++i) {
+        const rtpiece &pc = f.piece[i];
+        put(s, pc.lit, pc.litlen);
+        if (!pc.cv.conv)
+            continue;
+        if (!pc.cv.widthstar && !pc.cv.precstar) {
+            convert(s, pc.cv, args);
+            if (length(s) > INT_MAX)
+                return false;
             continue;
         }
-        p = parse(p, sp, widthstar, precstar);
-        if (widthstar) {
+        spec sp = pc.cv;
+        if (sp.widthstar) {
             int w = va_arg(args, int);
             if (w < 0) {
                 sp.minus = true;
@@ -426,28 +626,72 @@ int core(sink &s, const char *fmt, std::va_list ap)
             }
             sp.width = w;
         }
-        if (precstar) {
+        if (sp.precstar) {
             int pr = va_arg(args, int);
             sp.prec = pr < 0 ? -1 : pr;
         }
         convert(s, sp, args);
-        if (s.len > INT_MAX)
-            break;
+        if (length(s) > INT_MAX)
+            return false;
     }
-    va_end(args);
-    if (s.len > INT_MAX || s.failed)
+    return true;
+}
+
+int finish(sink &s)
+{
+    if (s.f)
+        drain(s);
+    const std::size_t len = length(s);
+    if (len > INT_MAX || s.failed)
         return -1;
-    return static_cast<int>(s.len);
+    return static_cast<int>(len);
+}
+
+// A format text: compiled on the fly, a piece at a time for a long one,
+// and checked whole before anything is written, so a refused format
+// leaves no partial text behind.
+int core(sink &s, const char *fmt, std::va_list ap)
+{
+    rtformat f;
+    if (!compile(f, fmt) || (f.rest && !checkformat(f.rest)))
+        return -1;
+    std::va_list args;
+    va_copy(args, ap);
+    while (apply(s, f, args) && f.rest)
+        compile(f, f.rest);
+    va_end(args);
+    return finish(s);
+}
+
+int compiled(sink &s, const rtformat &f, std::va_list ap)
+{
+    std::va_list args;
+    va_copy(args, ap);
+    apply(s, f, args);
+    va_end(args);
+    return finish(s);
+}
+
+// The terminator of a buffer sink: after the text, or at the start of a
+// refused one.
+void terminate(char *buf, std::size_t size, const sink &s, int n)
+{
+    if (size > 0)
+        buf[n < 0 ? 0 : s.at - buf] = '\0';
 }
 
 }  // namespace
 
+bool rtcompile(rtformat &f, const char *fmt)
+{
+    return compile(f, fmt) && !f.rest;
+}
+
 int rtvsnprintf(char *buf, std::size_t size, const char *fmt, std::va_list ap)
 {
-    sink s{buf, size, nullptr, 0, false};
+    sink s = tobuffer(buf, size);
     int n = core(s, fmt, ap);
-    if (size > 0)
-        buf[n < 0 ? 0 : (s.len < size ? s.len : size - 1)] = '\0';
+    terminate(buf, size, s, n);
     return n;
 }
 
@@ -460,9 +704,21 @@ int rtsnprintf(char *buf, std::size_t size, const char *fmt, ...)
     return n;
 }
 
+int rtcsnprintf(char *buf, std::size_t size, const rtformat &f, ...)
+{
+    std::va_list ap;
+    va_start(ap, f);
+    sink s = tobuffer(buf, size);
+    int n = compiled(s, f, ap);
+    va_end(ap);
+    terminate(buf, size, s, n);
+    return n;
+}
+
 int rtvfprintf(rtfile *f, const char *fmt, std::va_list ap)
 {
-    sink s{nullptr, 0, f, 0, false};
+    char stage[stagesize];
+    sink s = tostream(f, stage);
     return core(s, fmt, ap);
 }
 
@@ -471,6 +727,17 @@ int rtfprintf(rtfile *f, const char *fmt, ...)
     std::va_list ap;
     va_start(ap, fmt);
     int n = rtvfprintf(f, fmt, ap);
+    va_end(ap);
+    return n;
+}
+
+int rtcfprintf(rtfile *file, const rtformat &f, ...)
+{
+    std::va_list ap;
+    va_start(ap, f);
+    char stage[stagesize];
+    sink s = tostream(file, stage);
+    int n = compiled(s, f, ap);
     va_end(ap);
     return n;
 }

@@ -26,3 +26,34 @@ int rtvfprintf(rtfile *f, const char *fmt, std::va_list ap);
 int rtfprintf(rtfile *f, const char *fmt, ...)
     __attribute__((format(printf, 2, 3)));
 int rtprintf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// A format compiled once for use in a loop: its literal pieces and
+// conversions, pointing into the format text, which must outlive it. The
+// same core applies it as the calls above apply a format text.
+struct rtconv {
+    bool minus, plus, space, alt, zero;
+    bool widthstar, precstar;  // taken from the arguments
+    int width;  // 0 when none
+    int prec;   // negative when none
+    char mod;   // 0, 'h', 'l' or 'L'
+    char conv;  // 0 for a piece of literal text alone
+};
+struct rtpiece {
+    const char *lit;  // literal text written before the conversion
+    std::size_t litlen;
+    rtconv cv;
+};
+constexpr int rtmaxpieces = 16;
+struct rtformat {
+    rtpiece piece[rtmaxpieces];
+    int n;
+    const char *rest;  // the text not compiled yet: null once all of it is
+};
+
+// Compiles fmt, whole. False for a format the family refuses or one of
+// more than rtmaxpieces pieces (a conversion and the text before it, or a
+// "%%", each make one).
+bool rtcompile(rtformat &f, const char *fmt);
+
+int rtcsnprintf(char *buf, std::size_t size, const rtformat &f, ...);
+int rtcfprintf(rtfile *file, const rtformat &f, ...);

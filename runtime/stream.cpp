@@ -1,15 +1,68 @@
-// Console streams and text-mode files over C stdio.
+// Console streams over C stdio, and text-mode files with buffers of their
+// own over the system's descriptors.
 #include "runtime/stream.h"
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
-rtfile stdstreams[2] = {{stdout, false}, {stderr, false}};
+// The console streams buffer nothing of their own.
+rtfile stdstreams[2] = {{stdout, -1, false, false, false, 0, nullptr},
+                        {stderr, -1, false, false, false, 0, nullptr}};
 
-// A fixed table of open files; fp is null in a free slot.
-constexpr int maxfiles = 8;
+// A fixed table of files and their buffers.
+constexpr int maxfiles = 4;
 rtfile files[maxfiles];
+char buffers[maxfiles][rtbufsize];
+
+// Writes all of [p, p + n) to the descriptor; false when it cannot.
+bool writeall(int fd, const char *p, std::size_t n)
+{
+    while (n > 0) {
+        ssize_t k = write(fd, p, n);
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k <= 0)
+            return false;
+        p += k;
+        n -= static_cast<std::size_t>(k);
+    }
+    return true;
+}
+
+void spill(rtfile *f)
+{
+    if (f->used > 0 && !f->failed && !writeall(f->fd, f->buf, f->used))
+        f->failed = true;
+    f->used = 0;
+}
+
+// Copies into the file's buffer, a CR before every LF of a text file.
+void buffer(rtfile *f, const char *p, std::size_t n)
+{
+    while (n > 0) {
+        if (f->used + 2 > rtbufsize)
+            spill(f);
+        std::size_t room = rtbufsize - 1 - f->used;  // one kept for a CR
+        std::size_t run = n < room ? n : room;
+        const char *nl = f->text ? static_cast<const char *>(std::memchr(p, '\n', run)) : nullptr;
+        if (nl)
+            run = static_cast<std::size_t>(nl - p);
+        std::memcpy(f->buf + f->used, p, run);
+        f->used += run;
+        p += run;
+        n -= run;
+        if (nl) {
+            f->buf[f->used++] = '\r';
+            f->buf[f->used++] = '\n';
+            ++p;
+            --n;
+        }
+    }
+}
 
 }  // namespace
 
@@ -18,13 +71,17 @@ rtfile *const rterr = &stdstreams[1];
 
 rtfile *rtopen(const char *name)
 {
-    for (rtfile &f : files) {
-        if (f.fp)
+    for (int i = 0; i < maxfiles; ++i) {
+        rtfile &f = files[i];
+        if (f.open)
             continue;
-        f.fp = std::fopen(name, "w");
-        if (!f.fp)
+        int fd;
+        do
+            fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0)
             return nullptr;
-        f.text = true;
+        f = rtfile{nullptr, fd, true, true, false, 0, buffers[i]};
         return &f;
     }
     return nullptr;
@@ -32,36 +89,27 @@ rtfile *rtopen(const char *name)
 
 int rtwrite(rtfile *f, const char *p, std::size_t n)
 {
-    if (!f->text)
+    if (f->fp)
         return std::fwrite(p, 1, n, f->fp) == n ? 0 : EOF;
-    while (n > 0) {
-        const char *nl = static_cast<const char *>(std::memchr(p, '\n', n));
-        std::size_t run = nl ? static_cast<std::size_t>(nl - p) : n;
-        if (std::fwrite(p, 1, run, f->fp) != run)
-            return EOF;
-        if (!nl)
-            break;
-        if (std::fwrite("\r\n", 1, 2, f->fp) != 2)
-            return EOF;
-        p += run + 1;
-        n -= run + 1;
-    }
-    return 0;
+    buffer(f, p, n);
+    return f->failed ? EOF : 0;
 }
 
 int rtflush(rtfile *f)
 {
-    return std::fflush(f->fp);
+    if (f->fp)
+        return std::fflush(f->fp);
+    spill(f);
+    return f->failed ? EOF : 0;
 }
 
 int rtclose(rtfile *f)
 {
-    // A write error is sticky on the stream; the close may fail on its own
-    // when the last buffer cannot be written out.
-    bool failed = std::ferror(f->fp) != 0;
-    if (std::fclose(f->fp) != 0)
+    spill(f);
+    bool failed = f->failed;
+    if (close(f->fd) != 0 && errno != EINTR)
         failed = true;
-    f->fp = nullptr;
+    f->open = false;
     return failed ? EOF : 0;
 }
 
@@ -69,7 +117,7 @@ int closeall()
 {
     int closed = 0;
     for (rtfile &f : files) {
-        if (f.fp) {
+        if (f.open) {
             rtclose(&f);
             ++closed;
         }

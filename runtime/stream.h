@@ -5,9 +5,20 @@
 #include <cstddef>
 #include <cstdio>
 
+// A file keeps a buffer of its own and writes it with one system call when
+// it is full and at the close; a console stream goes through the C
+// library's stream, so the caller's own printf lines and this program's
+// come out in the order written.
+constexpr std::size_t rtbufsize = 64 * 1024;
+
 struct rtfile {
-    std::FILE *fp;
-    bool text;  // store "\n" as CR LF
+    std::FILE *fp;  // a console stream; null for a file
+    int fd;         // a file's descriptor
+    bool open;      // a file's slot is taken
+    bool text;      // store "\n" as CR LF
+    bool failed;    // a write failed: kept and reported at the close
+    std::size_t used;
+    char *buf;      // rtbufsize bytes for a file
 };
 
 extern rtfile *const rtout;  // standard output
@@ -18,9 +29,10 @@ extern rtfile *const rterr;  // standard error
 rtfile *rtopen(const char *name);
 
 // Writes n bytes, translating line ends for a text file. Returns 0, or EOF
-// when the write failed.
+// when a write failed (for a file, this one or an earlier one).
 int rtwrite(rtfile *f, const char *p, std::size_t n);
 
+// Writes out what is buffered. Returns 0, or EOF when a write failed.
 int rtflush(rtfile *f);
 
 // Closes a file opened by rtopen. Returns 0, or EOF when any write to it or
