@@ -6,6 +6,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # other does not.
 SANITIZE_CXX ?= g++ clang++
 CMAKEFLAGS ?=
+# How long each fuzz target runs, and with which seed (none: a new one).
+FUZZ_SECONDS ?= 60
+FUZZ_SEED ?=
 # CI treats warnings as errors.
 ifneq ($(CI),)
 CMAKEFLAGS += -DSPHTURN_WERROR=ON
@@ -14,7 +17,7 @@ endif
 GENERATOR ?= $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
 CONFIGURE = cmake -S . -G "$(GENERATOR)" $(CMAKEFLAGS)
 
-.PHONY: all build configure run test test-sanitize bench install package clean
+.PHONY: all build configure run test test-sanitize bench install package fuzz fuzz-program clean
 
 all: build
 
@@ -56,6 +59,37 @@ install: build
 # sphturn_<version>_<arch>.deb and a .tar.gz of the same files, in $(BUILD).
 package: build
 	cd $(BUILD) && cpack
+
+# Each libFuzzer target for FUZZ_SECONDS, from its seeds in the project and
+# what earlier runs found. A crash, a sanitizer report or a model mismatch
+# fails it, and leaves the input in $(BUILD)-fuzz/.
+FUZZ_TARGETS = fmt_fuzz valueio_fuzz input_fuzz scan_fuzz fastfixed_fuzz
+fuzz:
+	$(CONFIGURE) -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DSPHTURN_FUZZ=ON -DBUILD_TESTING=OFF
+	cmake --build $(BUILD)-fuzz -j $(JOBS)
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	    mkdir -p $(BUILD)-fuzz/corpus/$$t; \
+	    echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \
+	    $(BUILD)-fuzz/tests/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) $(if $(FUZZ_SEED),-seed=$(FUZZ_SEED)) \
+	        -artifact_prefix=$(BUILD)-fuzz/$$t- -print_final_stats=1 \
+	        $(BUILD)-fuzz/corpus/$$t tests/fuzz/corpus/$$t 2>$(BUILD)-fuzz/$$t.log \
+	        || { tail -40 $(BUILD)-fuzz/$$t.log; exit 1; }; \
+	    grep -E "^stat::number_of_executed_units" $(BUILD)-fuzz/$$t.log; \
+	done
+
+# The whole program under AFL++, its standard input fuzzed, in a scratch
+# folder, for FUZZ_SECONDS; findings under $(BUILD)-afl/findings.
+fuzz-program:
+	@command -v afl-clang-fast++ >/dev/null || { echo "fuzz-program needs AFL++: apt-get install afl++"; exit 1; }
+	$(CONFIGURE) -B $(BUILD)-afl -DCMAKE_CXX_COMPILER=afl-clang-fast++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DBUILD_TESTING=OFF
+	cmake --build $(BUILD)-afl -j $(JOBS) --target sphturn
+	@scratch=$$(mktemp -d); cd $$scratch && \
+	    AFL_SKIP_CPUFREQ=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AFL_NO_UI=1 \
+	    afl-fuzz -i $(CURDIR)/tests/fuzz/corpus/program -o $(CURDIR)/$(BUILD)-afl/findings \
+	        -V $(FUZZ_SECONDS) -- $(CURDIR)/$(BUILD)-afl/sphturn; \
+	    status=$$?; rm -rf $$scratch; exit $$status
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-*

@@ -36,7 +36,7 @@ void ours(benchmark::State &state)
     char buf[64];
     double v = 0.0625;
     for (auto _ : state)
-        benchmark::DoNotOptimize(rtcsnprintf(buf, sizeof buf, f, next(v)));
+        benchmark::DoNotOptimize(rtcsnprintf(buf, sizeof buf, &f, next(v)));
 }
 
 template <const char *format>
@@ -88,7 +88,7 @@ void row(benchmark::State &state)
     for (auto _ : state) {
         double a = next(v);
         benchmark::DoNotOptimize(
-            rtcsnprintf(buf, sizeof buf, f, n++ & 0x7FFF, a, 0.0305, 999.4 - a, -0.0125, a * 2));
+            rtcsnprintf(buf, sizeof buf, &f, n++ & 0x7FFF, a, 0.0305, 999.4 - a, -0.0125, a * 2));
     }
 }
 

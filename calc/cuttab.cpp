@@ -71,7 +71,7 @@ void putrow(walk &w)
         r.DX = st(ext{r.XF} - w.pXF);
         r.DY = st(ext{r.YF} - w.pYF);
     }
-    if (w.out && rtcfprintf(w.out, *w.rowfmt, r.N, r.XF, r.DX, r.YF, r.DY, r.WD) < 0)
+    if (w.out && rtcfprintf(w.out, w.rowfmt, r.N, r.XF, r.DX, r.YF, r.DY, r.WD) < 0)
         w.failed = true;
     w.pXF = r.XF;
     w.pYF = r.YF;

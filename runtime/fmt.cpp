@@ -704,12 +704,12 @@ int rtsnprintf(char *buf, std::size_t size, const char *fmt, ...)
     return n;
 }
 
-int rtcsnprintf(char *buf, std::size_t size, const rtformat &f, ...)
+int rtcsnprintf(char *buf, std::size_t size, const rtformat *f, ...)
 {
     std::va_list ap;
     va_start(ap, f);
     sink s = tobuffer(buf, size);
-    int n = compiled(s, f, ap);
+    int n = compiled(s, *f, ap);
     va_end(ap);
     terminate(buf, size, s, n);
     return n;
@@ -731,13 +731,13 @@ int rtfprintf(rtfile *f, const char *fmt, ...)
     return n;
 }
 
-int rtcfprintf(rtfile *file, const rtformat &f, ...)
+int rtcfprintf(rtfile *file, const rtformat *f, ...)
 {
     std::va_list ap;
     va_start(ap, f);
     char stage[stagesize];
     sink s = tostream(file, stage);
-    int n = compiled(s, f, ap);
+    int n = compiled(s, *f, ap);
     va_end(ap);
     return n;
 }

@@ -55,5 +55,6 @@ struct rtformat {
 // "%%", each make one).
 bool rtcompile(rtformat &f, const char *fmt);
 
-int rtcsnprintf(char *buf, std::size_t size, const rtformat &f, ...);
-int rtcfprintf(rtfile *file, const rtformat &f, ...);
+// The variadic arguments follow a pointer: va_start takes no reference.
+int rtcsnprintf(char *buf, std::size_t size, const rtformat *f, ...);
+int rtcfprintf(rtfile *file, const rtformat *f, ...);

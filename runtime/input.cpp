@@ -118,4 +118,5 @@ void rddrop()
 {
     head = tail = 0;
     skiplf = false;
+    ended = false;
 }

@@ -35,5 +35,7 @@ int rdline(char *buf, std::size_t size);
 // Takes the rest of the current line, its line end included.
 void rdskip();
 
-// Forgets every byte read ahead and not yet taken.
+// Forgets every byte read ahead and not yet taken, and an end of input
+// already seen: the next read asks standard input afresh. (A terminal's
+// end of input is one keystroke, not the end of its stream.)
 void rddrop();

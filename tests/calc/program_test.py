@@ -8,6 +8,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 BINARY = DATA = None
@@ -100,6 +101,41 @@ class Program(unittest.TestCase):
         self.assertEqual(status, 0)
         self.assertIn(b"Sphere diameter = 2.0000 in\r\nStock diameter = 3.0000 in\r\n"
                       b"X increment = 0.1000 in\r\n", self.report())
+
+    def test_stock_other_than_the_sphere(self):
+        cases = [
+            # answers, rows, the header's stock line, the last row
+            ("1\n0.8\nx\n\n", 11, b"Stock diameter = 0.8000 in",
+             b" 10    0.200   +0.020    0.000   -0.016    0.800"),
+            ("1\n0.8\n\n\n", 11, b"Stock diameter = 0.8000 in",
+             b" 10    0.179   +0.032    0.017   -0.029    0.766"),
+            ("1\n2\nx\n\n", 25, b"Stock diameter = 2.0000 in",
+             b" 24    0.480   +0.020    0.500   -0.001    0.999"),
+        ]
+        for answers, count, stock, last in cases:
+            with self.subTest(answers=answers):
+                status, out, _ = self.run_with(answers)
+                self.assertEqual(status, 0)
+                self.assertIn(stock + b"\r\n", self.report())
+                self.assertEqual(len(self.rows()), count)
+                self.assertEqual(self.rows()[-1], last)
+
+    def test_input_in_several_writes(self):
+        # A line end in a later write than its line, the LF of a CR LF
+        # after a pause, and a pause between the mode key and the answer.
+        pieces = [b"1.5", b"\r", b"\n2\r", b"\nx", b"\n", b"0.05", b"\n"]
+        p = subprocess.Popen([BINARY], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             cwd=self.dir)
+        for piece in pieces:
+            p.stdin.write(piece)
+            p.stdin.flush()
+            time.sleep(0.05)
+        p.stdin.close()
+        out = p.stdout.read().decode()
+        self.assertEqual(p.wait(timeout=60), 0)
+        self.assertIn("X increment [0.02 in] ? \nYour data", out)
+        self.assertIn(b"Sphere diameter = 1.5000 in\r\nStock diameter = 2.0000 in\r\n"
+                      b"X increment = 0.0500 in\r\n", self.report())
 
     def test_arguments_are_ignored(self):
         status, out, _ = self.run_with("\n\n\n\n", args=["--help", "SPHTURN.OUT", "-x"])

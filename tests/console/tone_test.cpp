@@ -36,6 +36,7 @@ TEST(Tone, ProgramsTheTimerAndGatesTheSpeaker)
     EXPECT_EQ(portlog[3].at, 1007);
     EXPECT_GE(portlog[4].at - portlog[3].at, 100);
     EXPECT_LT(portlog[4].at - portlog[3].at, 100 + 7);
+    EXPECT_EQ(clockreads, 1 + 15);  // the start, then 7 ms a reading up to 105
 }
 
 TEST(Tone, EdgesOfDurationClockAndPitch)
@@ -51,8 +52,7 @@ TEST(Tone, EdgesOfDurationClockAndPitch)
     // The clock wraps past its largest value in the middle of the tone.
     reset(0, 0x7FFFFFF0, 5);
     tone(440, 100);
-    EXPECT_GE(clockreads, 21);
-    EXPECT_LE(clockreads, 22);
+    EXPECT_EQ(clockreads, 1 + 20);  // the difference wraps with the clock
 
     // 19 Hz is the lowest pitch with a 16-bit divisor: 62798 = 0xF54E.
     reset(0, 0, 50);

@@ -8,30 +8,9 @@
 #include <random>
 
 #include "runtime/decimal.h"
+#include "tests/runtime/slowcount.h"
 
 namespace {
-
-__extension__ typedef unsigned __int128 u128;
-
-// The count of the last shown digit's units that todecimal and roundhalf
-// give for v at precision prec.
-u128 slowcount(double v, int prec)
-{
-    decimal x = todecimal(v);
-    int keep = x.exp + 1 + prec;
-    if (keep < sigdigits)
-        roundhalf(x, keep);
-    u128 r = 0;
-    for (int i = 0; i < x.nd; ++i) {
-        int place = x.exp - i + prec;  // the power of ten of digit i
-        EXPECT_GE(place, 0) << "a digit below the last shown one";
-        u128 d = static_cast<u128>(x.d[i] - '0');
-        for (int k = 0; k < place; ++k)
-            d *= 10;
-        r += d;
-    }
-    return r;
-}
 
 // Compares the two methods on v at every precision; counts the cases the
 // integer method took.
@@ -46,7 +25,8 @@ struct checker {
             if (!fastfixed(v, prec, fast))
                 continue;
             ++taken;
-            if (fast != slowcount(v, prec) && ++differ <= 10)
+            bool whole;
+            if ((fast != slowcount(v, prec, whole) || !whole) && ++differ <= 10)
                 ADD_FAILURE() << std::hexfloat << v << " at precision " << prec << ": " << fast;
         }
     }

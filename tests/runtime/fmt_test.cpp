@@ -12,6 +12,7 @@
 #include <string>
 
 #include "runtime/fmt.h"
+#include "runtime/stream.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ TEST(IntegerText, AsTheCLibrary)
         {"%.0d", 0, ""},
         {"%+.0d", 0, "+"},
         {"%05d", -42, "-0042"},
+        {"%-05d", 42, "42   "},  // the minus flag beats the zero flag
         {"%-5d|", 42, "42   |"},
         {"%05.3d", 7, "  007"},  // a precision turns off zero padding
         {"% d", 5, " 5"},
@@ -169,6 +171,20 @@ TEST(Bounds, NeverPastTheSize)
     EXPECT_EQ(rtsnprintf(buf, 6, "%.300f", 1.0), 302);
     EXPECT_STREQ(buf, "1.000");
     EXPECT_EQ(buf[6], canary);
+}
+
+TEST(Bounds, TextOfTheBuffersSizeAndOneLess)
+{
+    // size - 1 characters fit with their terminator; size characters lose
+    // their last one to it. Either way the canary stays.
+    for (std::size_t len : {15u, 16u}) {
+        char buf[16 + 1];
+        std::memset(buf, canary, sizeof buf);
+        std::string text(len, 'x');
+        EXPECT_EQ(rtsnprintf(buf, 16, "%s", text.c_str()), static_cast<int>(len));
+        EXPECT_EQ(std::string(buf), std::string(15, 'x')) << len;
+        EXPECT_EQ(buf[16], canary) << len;
+    }
 }
 
 TEST(Bounds, WidthSaturatesAndOverlongFails)
@@ -278,6 +294,26 @@ TEST(IntegerText, AgreesWithCLibrary)
             ASSERT_EQ(fmt(format, static_cast<int>(v)), want) << format;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A write that cannot be done is reported: at the latest by the close.
+TEST(Streams, FailedWritesAreReported)
+{
+    rtfile *f = rtopen("/dev/full");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(rtfprintf(f, "%s\n", "a line"), 7);  // still in the buffer
+    EXPECT_LT(rtfprintf(f, "%70000d", 1), 0);      // past the buffer: written, and failed
+    EXPECT_LT(rtfprintf(f, "x"), 0);               // the failure is kept
+    EXPECT_EQ(rtclose(f), EOF);
+
+    f = rtopen("/dev/full");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(rtfprintf(f, "short"), 5);
+    EXPECT_EQ(rtclose(f), EOF);  // the last buffer cannot be written
 }
 
 }  // namespace

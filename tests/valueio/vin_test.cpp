@@ -81,6 +81,8 @@ TEST(Entry, IntegersAndTheirRanges)
     EXPECT_EQ(entry("32768\n", "hd", 1.0, short{0}), "Value [1 in] ? |1");
     EXPECT_EQ(entry("-32768\n", "hd", 1.0, short{0}), "Value [1 in] ? |-32768");
     EXPECT_EQ(entry("-1\n", "hu", 1.0, static_cast<unsigned short>(0)), "Value [1 in] ? |65535");
+    EXPECT_EQ(entry("40000\n", "hu", 1.0, static_cast<unsigned short>(0)), "Value [1 in] ? |40000");
+    EXPECT_EQ(entry(" \t 12\n", "d", 1.0, 0), "Value [1 in] ? |12");  // blanks before it
     EXPECT_EQ(entry("70000\n", "hu", 1.0, static_cast<unsigned short>(0)), "Value [1 in] ? |1");
     EXPECT_EQ(entry("-70000\n", "hu", 1.0, static_cast<unsigned short>(0)), "Value [1 in] ? |1");
     EXPECT_EQ(entry("-1\n", "lu", 1.0, 0UL), "Value [1 in] ? |18446744073709551615");

@@ -8,6 +8,7 @@
 #include <string>
 #include <variant>
 
+#include "tests/child.h"
 #include "tests/valueio/capture.h"
 #include "valueio/valueio.h"
 
@@ -66,6 +67,7 @@ const vprcase cases[] = {
     {-0.00042, "le", "-420 E-6"},
     {12345.678, "le", "12.345678 E3"},
     {999.99999999999, "le", "1,000 E0"},  // the mantissa shown at 0 decimals is 1000
+    {999.9999999999999, "le", "1,000 E0"},  // log10 rounds up to 3: the mantissa starts below 1
     {1.5e-7, "lE", "150 E-9"},
     {1234567.0, "lg", "1,234,567"},
     {1234000.0, "lg", "1.234 E6"},
@@ -86,6 +88,8 @@ const vprcase cases[] = {
     {2.5, "%8.2lf mm", "    2.50 mm"},
     {1234.5, "x%lf%%", "x1,234.500000%"},  // literal text is never grouped
     {1234.0, "%.0lf 1000", "1,234 1000"},
+    {123.0, "1%.0lf", "1123"},         // no separator between a literal digit and the number
+    {12345.0, "1%.0lf", "112,345"},
     {1.5, "%-8.1lf|", "1.5     |"},
     // literal text never supplies the conversion's letter or its tail
     {2.5, "Temp=%lf", "Temp=2.500000"},
@@ -152,6 +156,30 @@ TEST(Display, Rejections)
         EXPECT_EQ(s.out, c.out) << c.spec;
         EXPECT_EQ(s.result, 0) << c.spec;
     }
+}
+
+TEST(Display, WorkingFormatAndValueTextAtTheirLimits)
+{
+    // The working format holds 63 characters, the value text 511.
+    std::string tail(61, 'x');
+    EXPECT_EQ(display("", 1, ("%d" + tail).c_str()).out, "1" + tail);
+    EXPECT_EQ(display("", 1, ("%d" + tail + "x").c_str()).out, "vpr ERROR\n");
+    EXPECT_EQ(display("", 1, "%511d").out, std::string(510, ' ') + "1");
+    EXPECT_EQ(display("", 1, "%512d").out, "vpr ERROR\n");
+}
+
+TEST(Display, FailedWriteGivesANegativeResult)
+{
+    // The child tells the result by its exit status: its output is gone.
+    childrun r = inchild("", [] {
+        if (!std::freopen("/dev/full", "w", stdout))
+            _exit(2);
+        std::setvbuf(stdout, nullptr, _IONBF, 0);
+        double v = 1234.5;
+        _exit(vpr("Speed", &v, "lf") < 0 ? 3 : 4);
+    });
+    ASSERT_TRUE(WIFEXITED(r.status));
+    EXPECT_EQ(WEXITSTATUS(r.status), 3);
 }
 
 TEST(Display, LongestValuesFit)
