@@ -3,7 +3,7 @@
 # and Development (the value facility as static libraries with its header
 # and a CMake package configuration).
 
-install(TARGETS sphturn RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+install(TARGETS sphturn sphplot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 
 # The manual and the package's changelog, compressed as Debian wants them:
 # the most, and without a timestamp, so the bytes do not change.
@@ -22,9 +22,10 @@ function(sphturn_gzipped source out)
     endif()
 endfunction()
 sphturn_gzipped(${PROJECT_SOURCE_DIR}/sphturn.1 manpage)
+sphturn_gzipped(${PROJECT_SOURCE_DIR}/plot/sphplot.1 plotpage)
 sphturn_gzipped(${PROJECT_SOURCE_DIR}/packaging/changelog.Debian changelog)
-add_custom_target(sphturn_docs ALL DEPENDS ${manpage} ${changelog})
-install(FILES ${manpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
+add_custom_target(sphturn_docs ALL DEPENDS ${manpage} ${plotpage} ${changelog})
+install(FILES ${manpage} ${plotpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
 install(FILES packaging/copyright ${changelog}
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sphturn COMPONENT Runtime)
 

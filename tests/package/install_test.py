@@ -64,6 +64,10 @@ class Install(unittest.TestCase):
             sections = run(["readelf", "-S", os.path.join(root, "usr/bin/sphturn")]).stdout
             self.assertNotIn(b".symtab", sections, "the installed binary is not stripped")
         self.default_job(os.path.join(root, "usr/bin/sphturn"))
+        drawn = subprocess.run([os.path.join(root, "usr/bin/sphplot")],
+                               cwd=os.path.join(self.dir, "work"), capture_output=True, timeout=60)
+        self.assertEqual(drawn.returncode, 0, drawn.stderr)
+        self.assertIn(b"<svg", drawn.stdout)
 
     def test_library_consumer_builds_against_the_install(self):
         prefix = os.path.join(self.dir, "prefix")

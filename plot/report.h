@@ -1,0 +1,25 @@
+// A report of sphturn, read back: its header and its rows, exactly as
+// written. The reader is strict: anything that is not the report's own
+// text is an error that names its line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct cut {
+    int N;
+    double XF, DX, YF, DY, WD;
+};
+
+struct report {
+    std::string sphereline;     // "Sphere diameter = 1.0000 in"
+    std::string stockline;      // "Stock diameter = 1.0000 in"
+    std::string incrementline;  // "X increment = 0.1000 in", or the angular one
+    double sphdia = 0, stkdia = 0, increment = 0;
+    bool xstep = false;
+    std::vector<cut> cuts;
+};
+
+// Reads a report from its text, with CR LF or LF line ends. False with a
+// message naming the line when the text is not a report.
+bool readreport(const std::string &text, report &r, std::string &error);
