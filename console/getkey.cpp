@@ -1,9 +1,6 @@
 // The one-key prompt.
 #include "console/console.h"
 
-#include <csignal>
-#include <cstdlib>
-
 #include "platform/term.h"
 #include "runtime/fmt.h"
 #include "runtime/input.h"
@@ -60,14 +57,11 @@ int escape()
 }
 
 // The interrupt and quit keys end the program as they would have, once the
-// terminal is itself again.
-[[noreturn]] void breakkey(int sig)
+// terminal is itself again and what was written is out.
+[[noreturn]] void breakkey(bool quit)
 {
-    termrestore();
     rtflush(rtout);
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
-    std::_Exit(128 + sig);  // only if the signal was blocked and raise returned
+    termbreak(quit);
 }
 
 // One key on the terminal. Bytes that come with the key but are not part
@@ -81,9 +75,9 @@ int rawkey(const char *prompt)
         if (c == rdeof) {
             c = enter;
         } else if (c == termintr()) {
-            breakkey(SIGINT);
+            breakkey(false);
         } else if (c == termquit()) {
-            breakkey(SIGQUIT);
+            breakkey(true);
         } else if (c == termsusp()) {
             termsuspend();
             // Back in the foreground: the question is asked again.

@@ -1,16 +1,12 @@
 // The timer and speaker ports, emulated. Channel 2 takes its divisor as a
 // low and a high byte after the command byte; the speaker sounds while
-// bits 0 and 1 of the system port are both set. On a Linux virtual console
-// the real speaker plays the divisor; on any other terminal the start of a
-// sound rings the bell once; into a pipe or a file nothing is written.
+// bits 0 and 1 of the system port are both set, through the system's own
+// sound (speaker_*.cpp).
 #include "platform/ports.h"
 
 #include <cstdint>
-#include <linux/kd.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
-#include "platform/term.h"
+#include "platform/speaker.h"
 
 namespace {
 
@@ -19,21 +15,12 @@ std::uint16_t divisor;      // channel 2's count
 bool highnext;              // the next count byte is the high one
 bool sounding;
 
-// The console's tone ioctl takes the timer divisor itself, 0 for silence.
-bool vtsound(std::uint16_t count)
-{
-    return ioctl(STDOUT_FILENO, KIOCSOUND, static_cast<unsigned long>(count)) == 0;
-}
-
 void speaker(bool on)
 {
     if (on == sounding)
         return;
     sounding = on;
-    if (vtsound(on ? divisor : 0))
-        return;
-    if (on)
-        termbell();
+    speakerset(on, divisor);
 }
 
 }  // namespace

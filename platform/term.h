@@ -33,8 +33,13 @@ void termrestore(bool discard = false);
 // or the process group orphaned) it returns at once, still raw.
 void termsuspend();
 
+// Ends the program as the interrupt key (or with quit, the quit key) would
+// have, by its own default action, after putting back the settings
+// termraw saved.
+[[noreturn]] void termbreak(bool quit);
+
 // The terminal's interrupt, quit and suspend characters as saved by
-// termraw, or -1 when a key is disabled.
+// termraw, or -1 when a key is disabled or there is none.
 int termintr();
 int termquit();
 int termsusp();

@@ -1,11 +1,10 @@
-// Buffered reading of standard input with the raw read(2), so that a
-// terminal in raw mode and a pipe are read alike.
+// Buffered reading of standard input with the system's raw reads, so that
+// a terminal in raw mode and a pipe are read alike.
 #include "runtime/input.h"
 
-#include <cerrno>
 #include <cstring>
-#include <poll.h>
-#include <unistd.h>
+
+#include "runtime/sysio.h"
 
 namespace {
 
@@ -26,10 +25,7 @@ bool need(std::size_t k)
             tail -= head;
             head = 0;
         }
-        ssize_t n;
-        do
-            n = read(STDIN_FILENO, buf + tail, sizeof buf - tail);
-        while (n < 0 && errno == EINTR);
+        long n = sysread(buf + tail, sizeof buf - tail);
         if (n <= 0) {
             ended = true;
             return false;
@@ -75,12 +71,7 @@ bool rdwait(int ms)
         ready(0);
     if (head < tail || ended)
         return true;
-    pollfd p{STDIN_FILENO, POLLIN, 0};
-    int r;
-    do
-        r = poll(&p, 1, ms);
-    while (r < 0 && errno == EINTR);
-    return r > 0;
+    return syswait(ms);
 }
 
 int rdline(char *out, std::size_t size)

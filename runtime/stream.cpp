@@ -1,11 +1,11 @@
 // Console streams over C stdio, and text-mode files with buffers of their
-// own over the system's descriptors.
+// own over the system's files, written in binary: the CR LF is this
+// program's own, the same bytes on every system.
 #include "runtime/stream.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+
+#include "runtime/sysio.h"
 
 namespace {
 
@@ -18,24 +18,9 @@ constexpr int maxfiles = 4;
 rtfile files[maxfiles];
 char buffers[maxfiles][rtbufsize];
 
-// Writes all of [p, p + n) to the descriptor; false when it cannot.
-bool writeall(int fd, const char *p, std::size_t n)
-{
-    while (n > 0) {
-        ssize_t k = write(fd, p, n);
-        if (k < 0 && errno == EINTR)
-            continue;
-        if (k <= 0)
-            return false;
-        p += k;
-        n -= static_cast<std::size_t>(k);
-    }
-    return true;
-}
-
 void spill(rtfile *f)
 {
-    if (f->used > 0 && !f->failed && !writeall(f->fd, f->buf, f->used))
+    if (f->used > 0 && !f->failed && !syswrite(f->fd, f->buf, f->used))
         f->failed = true;
     f->used = 0;
 }
@@ -75,11 +60,8 @@ rtfile *rtopen(const char *name)
         rtfile &f = files[i];
         if (f.open)
             continue;
-        int fd;
-        do
-            fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        while (fd < 0 && errno == EINTR);
-        if (fd < 0)
+        sysfile fd = syscreate(name);
+        if (fd == sysbad)
             return nullptr;
         f = rtfile{nullptr, fd, true, true, false, 0, buffers[i]};
         return &f;
@@ -107,7 +89,7 @@ int rtclose(rtfile *f)
 {
     spill(f);
     bool failed = f->failed;
-    if (close(f->fd) != 0 && errno != EINTR)
+    if (!sysclose(f->fd))
         failed = true;
     f->open = false;
     return failed ? EOF : 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 // A file keeps a buffer of its own and writes it with one system call when
@@ -13,7 +14,7 @@ constexpr std::size_t rtbufsize = 64 * 1024;
 
 struct rtfile {
     std::FILE *fp;  // a console stream; null for a file
-    int fd;         // a file's descriptor
+    std::intptr_t fd;  // a file's system handle
     bool open;      // a file's slot is taken
     bool text;      // store "\n" as CR LF
     bool failed;    // a write failed: kept and reported at the close

@@ -1,6 +1,8 @@
 // The recording stand-in of the platform layer.
 #include "tests/console/fakeplatform.h"
 
+#include <cstdlib>
+
 #include "platform/clock.h"
 #include "platform/ports.h"
 #include "platform/term.h"
@@ -46,4 +48,5 @@ void termsuspend() { ++suspends; }
 int termintr() { return 3; }
 int termquit() { return 28; }
 int termsusp() { return 26; }
+void termbreak(bool quit) { std::_Exit(quit ? 3 : 2); }
 void termbell() {}

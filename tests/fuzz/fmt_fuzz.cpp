@@ -107,10 +107,10 @@ void check(const std::string &format, std::size_t size, bool compare, Args... ar
     }
     // The same through a text file: every "\n" stored as CR LF.
     if (whole.size() < 4096) {
-        off_t at = lseek(scratch->fd, 0, SEEK_CUR) + static_cast<off_t>(scratch->used);
+        off_t at = lseek(static_cast<int>(scratch->fd), 0, SEEK_CUR) + static_cast<off_t>(scratch->used);
         if (rtfprintf(scratch, f, args...) != n || rtflush(scratch) != 0)
             std::abort();
-        std::string stored(static_cast<std::size_t>(lseek(scratch->fd, 0, SEEK_CUR) - at), '\0');
+        std::string stored(static_cast<std::size_t>(lseek(static_cast<int>(scratch->fd), 0, SEEK_CUR) - at), '\0');
         if (pread(readback, stored.data(), stored.size(), at) != static_cast<ssize_t>(stored.size()))
             std::abort();
         std::string expect;
@@ -118,7 +118,7 @@ void check(const std::string &format, std::size_t size, bool compare, Args... ar
             expect += c == '\n' ? std::string("\r\n") : std::string(1, c);
         if (stored != expect)
             std::abort();
-        if (lseek(scratch->fd, 0, SEEK_CUR) > (1 << 20)) {
+        if (lseek(static_cast<int>(scratch->fd), 0, SEEK_CUR) > (1 << 20)) {
             rtclose(scratch);
             openscratch();
         }

@@ -1,9 +1,10 @@
-// The terminal: ANSI sequences for the PC screen's operations, and termios
-// for reading one key.
+// The terminal on POSIX systems: ANSI sequences for the PC screen's
+// operations, and termios for reading one key.
 #include "platform/term.h"
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <iterator>
 #include <cstdio>
 #include <termios.h>
@@ -173,6 +174,15 @@ int termsusp()
 {
     cc_t c = saved.c_cc[VSUSP];
     return c == _POSIX_VDISABLE ? -1 : c;
+}
+
+void termbreak(bool quit)
+{
+    const int sig = quit ? SIGQUIT : SIGINT;
+    termrestore();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+    std::_Exit(128 + sig);  // only if the signal was blocked and raise returned
 }
 
 void termsuspend()
