@@ -17,7 +17,8 @@ endif
 GENERATOR ?= $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
 CONFIGURE = cmake -S . -G "$(GENERATOR)" $(CMAKEFLAGS)
 
-.PHONY: all build configure run test test-sanitize bench install package fuzz fuzz-program clean
+.PHONY: all build configure run test test-sanitize bench install package fuzz fuzz-program \
+        windows package-windows test-windows clean
 
 all: build
 
@@ -59,6 +60,24 @@ install: build
 # sphturn_<version>_<arch>.deb and a .tar.gz of the same files, in $(BUILD).
 package: build
 	cd $(BUILD) && cpack
+
+# Windows: sphturn.exe cross-compiled with mingw-w64, static; its zip; and
+# its tests under wine against the Linux build's bytes.
+WINBUILD ?= $(BUILD)-windows
+MINGW_CXX = x86_64-w64-mingw32-g++-posix
+windows:
+	@command -v $(MINGW_CXX) >/dev/null || { echo "make windows needs the mingw-w64 cross compiler: apt-get install g++-mingw-w64-x86-64"; exit 1; }
+	$(CONFIGURE) -B $(WINBUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(WINBUILD) -j $(JOBS)
+
+# sphturn-<version>-win64.zip in $(WINBUILD): the exe, README and LICENSE.
+package-windows: windows
+	cd $(WINBUILD) && cpack -G ZIP
+
+test-windows: build windows
+	@command -v wine >/dev/null || { echo "make test-windows needs wine: apt-get install wine wine64"; exit 1; }
+	python3 tests/windows/wine_test.py $(BUILD) $(WINBUILD) $(CURDIR)
 
 # Each libFuzzer target for FUZZ_SECONDS, from its seeds in the project and
 # what earlier runs found. A crash, a sanitizer report or a model mismatch

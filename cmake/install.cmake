@@ -1,7 +1,21 @@
 # What `cmake --install` puts in place, in two components: Runtime (the
 # program, its manual and its Debian documents, what the package holds)
 # and Development (the value facility as static libraries with its header
-# and a CMake package configuration).
+# and a CMake package configuration). On Windows: the programs, README and
+# LICENSE, zipped.
+
+if(WIN32)
+    install(TARGETS sphturn sphplot RUNTIME DESTINATION . COMPONENT Runtime)
+    install(FILES README.md LICENSE DESTINATION . COMPONENT Runtime)
+    set(CPACK_PACKAGE_NAME sphturn)
+    set(CPACK_PACKAGE_FILE_NAME sphturn-${PROJECT_VERSION}-win64)
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_STRIP_FILES ON)
+    set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+    set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};sphturn;Runtime;/")
+    include(CPack)
+    return()
+endif()
 
 install(TARGETS sphturn sphplot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 

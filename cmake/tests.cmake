@@ -1,3 +1,19 @@
+# Built for Windows on another system: the unit tests that need no POSIX
+# process of their own, against a GoogleTest built from Debian's sources,
+# to be run under wine (tests/windows/).
+if(CMAKE_CROSSCOMPILING)
+    set(gtestsrc /usr/src/googletest)
+    if(NOT EXISTS ${gtestsrc}/CMakeLists.txt)
+        message(STATUS "sphturn: no tests are built: GoogleTest's sources are not in ${gtestsrc} (apt-get install googletest)")
+        return()
+    endif()
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(${gtestsrc} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    add_subdirectory(tests/windows)
+    return()
+endif()
+
 # The tests need GoogleTest and Python 3; without either the program is
 # built alone, and `make test` says why.
 find_package(GTest QUIET)

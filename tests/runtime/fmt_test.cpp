@@ -124,9 +124,11 @@ TEST(IntegerText, AsTheCLibrary)
         {"% d", 5, " 5"},
         {"%hd", 70000, "4464"},  // h narrows to a short
         {"%hu", -1, "65535"},
+#if LONG_MAX > INT_MAX  // a long of 64 bits, not Windows' 32
         {"%ld", -9223372036854775807L - 1, "-9223372036854775808"},
         {"%Ld", 1234567890123L, "1234567890123"},
         {"%lu", -1, "18446744073709551615"},
+#endif
         {"%i", -7, "-7"},
     };
     for (const intcase &c : cases) {
@@ -248,6 +250,10 @@ TEST(RealText, AgreesWithCLibraryAwayFromTies)
             continue;  // a few infinities and NaNs: signs and padding
         if (rng() % 2)
             v = -v;
+#ifdef _WIN32
+        if (std::isnan(v) && std::signbit(v))
+            continue;  // that C library drops the sign of a NaN; this one keeps it
+#endif
         char conv = convs[rng() % 6];
         int prec = static_cast<int>(rng() % 18);
         digits16 x = sixteen(v);
@@ -275,7 +281,13 @@ TEST(RealText, AgreesWithCLibraryAwayFromTies)
 TEST(IntegerText, AgreesWithCLibrary)
 {
     std::mt19937_64 rng(7);
+#ifdef _WIN32
+    // That C library puts a blank or a plus before an unsigned number,
+    // which the standard gives signed conversions only.
+    const char *flagsets[] = {"", "-", "0", "#"};
+#else
     const char *flagsets[] = {"", "-", "+", " ", "0", "+0", "- ", "#"};
+#endif
     for (int i = 0; i < 50000; ++i) {
         char format[32];
         const char *mods[] = {"", "h", "l"};
@@ -303,6 +315,9 @@ namespace {
 // A write that cannot be done is reported: at the latest by the close.
 TEST(Streams, FailedWritesAreReported)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no full device here";
+#endif
     rtfile *f = rtopen("/dev/full");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(rtfprintf(f, "%s\n", "a line"), 7);  // still in the buffer

@@ -1,0 +1,149 @@
+// The terminal on Windows: the console API for the PC screen's operations
+// and for reading one key. Away from a console (a pipe or a file) nothing
+// of it is written, and standard output is binary, so a transcript has the
+// same bytes as on other systems.
+#include "platform/term.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+namespace {
+
+int textcolour = 7;  // light grey on black, as a PC starts
+int bkcolour = 0;
+
+HANDLE in() { return GetStdHandle(STD_INPUT_HANDLE); }
+HANDLE out() { return GetStdHandle(STD_OUTPUT_HANDLE); }
+
+bool console(HANDLE h)
+{
+    DWORD mode;
+    return GetConsoleMode(h, &mode) != 0;
+}
+
+DWORD saved;
+volatile LONG havesaved;
+
+// A break the console delivers itself (some consoles call the handler even
+// with processed input off) ends the program as the key read would.
+BOOL WINAPI onbreak(DWORD)
+{
+    termbreak(false);
+}
+
+}  // namespace
+
+bool termin()
+{
+    return console(in());
+}
+
+bool termout()
+{
+    return console(out());
+}
+
+void setmode(int)
+{
+    // The window keeps its size; the program's lines fit 80 columns. Into
+    // a pipe or a file, "\n" stays one byte.
+    if (!termout())
+        _setmode(_fileno(stdout), _O_BINARY);
+    if (!console(GetStdHandle(STD_ERROR_HANDLE)))
+        _setmode(_fileno(stderr), _O_BINARY);
+}
+
+void setbkcolor(int colour)
+{
+    bkcolour = colour & 7;
+}
+
+void settextcolor(int colour)
+{
+    textcolour = colour & 15;  // the blink bit is not shown
+}
+
+void clrscr()
+{
+    HANDLE h = out();
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(h, &info))
+        return;
+    std::fflush(stdout);
+    const WORD attr = static_cast<WORD>(textcolour | bkcolour << 4);
+    const SMALL_RECT &w = info.srWindow;
+    const DWORD width = static_cast<DWORD>(w.Right - w.Left + 1);
+    for (SHORT row = w.Top; row <= w.Bottom; ++row) {
+        COORD at{w.Left, row};
+        DWORD done;
+        FillConsoleOutputCharacterA(h, ' ', width, at, &done);
+        FillConsoleOutputAttribute(h, attr, width, at, &done);
+    }
+    SetConsoleTextAttribute(h, attr);  // later output takes the colours
+    SetConsoleCursorPosition(h, COORD{w.Left, w.Top});
+}
+
+bool termraw()
+{
+    HANDLE h = in();
+    if (havesaved || !GetConsoleMode(h, &saved))
+        return false;
+    DWORD raw = saved & ~(ENABLE_LINE_INPUT     // keys as they come, not lines
+                          | ENABLE_ECHO_INPUT   // the key is never shown
+                          | ENABLE_PROCESSED_INPUT);  // Ctrl-C arrives as a key
+    SetConsoleCtrlHandler(onbreak, TRUE);
+    havesaved = 1;
+    if (!SetConsoleMode(h, raw)) {
+        termrestore();
+        return false;
+    }
+    return true;
+}
+
+void termrestore(bool discard)
+{
+    if (!InterlockedExchange(&havesaved, 0))
+        return;
+    HANDLE h = in();
+    if (discard)
+        FlushConsoleInputBuffer(h);
+    SetConsoleMode(h, saved);
+    SetConsoleCtrlHandler(onbreak, FALSE);
+}
+
+void termbreak(bool)
+{
+    termrestore();
+    ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
+void termsuspend()
+{
+    // No job control: the key is no suspend key here.
+}
+
+int termintr()
+{
+    return 3;  // Ctrl-C
+}
+
+int termquit()
+{
+    return -1;
+}
+
+int termsusp()
+{
+    return -1;
+}
+
+void termbell()
+{
+    if (!termout())
+        return;
+    std::fflush(stdout);
+    std::fputs("\a", stdout);
+    std::fflush(stdout);
+}

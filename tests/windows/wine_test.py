@@ -1,0 +1,156 @@
+"""The Windows build under wine: its unit tests, the whole-program pipe
+tests against sphturn.exe, a table of jobs whose console text, status and
+report must be the same bytes as the Linux build's, and the console path
+in a tmux pane where tmux is installed.
+
+Usage: wine_test.py LINUXBUILD WINDOWSBUILD SOURCEDIR
+"""
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+LINUX = WINDOWS = SOURCE = None
+ENV = None
+
+# Answers for the job table: ordinary jobs, the edges of both tables, the
+# refusals and the floating-point ends.
+JOBS = [
+    b"\n\n\n\n", b"\n\nx\n\n", b"\n\nx\n0.1\n", b"2\n1.5\nx\n0.0625\n", b"1\n0.8\n\n\n",
+    b"1\n0.8\nx\n\n", b"1\n2\nx\n0.02\n", b"3.5\n\n\n7\n", b"1\n1\n\n0.5\n",
+    b"1998.8\n\nx\n0.0305\n", b"12.75\n13\nx\n0.001\n", b"1e12\n\n\n2.5\n",
+    b"6000000\n2\nx\n0.00000003\n", b"63.998046875\n\nx\n0.0009765625\n",
+    b"1\n-1\n\n\n", b"-1\n1\nx\n\n", b"\n\nx\n0\n", b"\n\na\n-5\n", b"\n\nx\n0.00001\n",
+    b"inf\n\n\n\n", b"\nnan\n\n\n", b"1e200\n\nx\n1e199\n", b"1,5\nabc\n\xc3\xa9\n7\n",
+    b"2\r3\rx\r0.1\r", b"1\r\n1\r\nX\r\n0.25\r\n", b"",
+]
+
+
+def wine(*args, **kw):
+    return subprocess.run(["wine", *args], env=ENV, **kw)
+
+
+class Windows(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="sphturn-wine.")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def test_unit_tests(self):
+        tests = sorted(glob.glob(os.path.join(WINDOWS, "tests", "windows", "*_test.exe")))
+        self.assertTrue(tests, "no unit tests were built for Windows")
+        for exe in tests:
+            with self.subTest(test=os.path.basename(exe)):
+                p = wine(exe, capture_output=True, timeout=600, cwd=self.dir)
+                self.assertEqual(p.returncode, 0, p.stdout.decode(errors="replace")[-3000:])
+
+    def test_program_over_pipes(self):
+        wrapper = os.path.join(self.dir, "sphturn-wine")
+        with open(wrapper, "w") as f:
+            f.write('#!/bin/sh\nexec wine "%s" "$@"\n' % os.path.join(WINDOWS, "sphturn.exe"))
+        os.chmod(wrapper, 0o755)
+        p = subprocess.run([sys.executable, os.path.join(SOURCE, "tests/calc/program_test.py"),
+                            wrapper, os.path.join(SOURCE, "tests/data")], env=ENV,
+                           capture_output=True, timeout=900)
+        self.assertEqual(p.returncode, 0, p.stderr.decode(errors="replace")[-3000:])
+
+    def run_job(self, command, answers, folder):
+        os.makedirs(folder)
+        p = subprocess.run(command, input=answers, cwd=folder, env=ENV, capture_output=True,
+                           timeout=120)
+        report = os.path.join(folder, "SPHTURN.OUT")
+        data = open(report, "rb").read() if os.path.exists(report) else None
+        return p.returncode, p.stdout, p.stderr, data
+
+    def test_same_bytes_as_linux(self):
+        for i, answers in enumerate(JOBS):
+            with self.subTest(answers=answers):
+                lin = self.run_job([os.path.join(LINUX, "sphturn")], answers,
+                                   os.path.join(self.dir, "l%d" % i))
+                win = self.run_job(["wine", os.path.join(WINDOWS, "sphturn.exe")], answers,
+                                   os.path.join(self.dir, "w%d" % i))
+                self.assertEqual(win, lin)
+
+    def test_console_in_tmux(self):
+        if not shutil.which("tmux"):
+            self.skipTest("tmux is not installed: the console is not driven")
+        exe = os.path.join(WINDOWS, "sphturn.exe")
+        env = ENV.copy()
+        env.pop("TMUX", None)
+        session = "sphturn-wine-%d" % os.getpid()
+        tmux = lambda *a: subprocess.run(["tmux", "-L", session, *a], env=env,
+                                         capture_output=True, timeout=30)
+
+        def start(folder):
+            os.mkdir(folder)
+            tmux("kill-server")
+            tmux("new-session", "-d", "-s", session, "-x", "80", "-y", "25", "-c", folder,
+                 "wine %s; echo status=$?; sleep 30" % exe)
+
+        def screen(escapes=False):
+            args = ["capture-pane", "-p", "-t", session] + (["-e"] if escapes else [])
+            return tmux(*args).stdout.decode(errors="replace")
+
+        def wait_for(text):
+            text = text.rstrip()  # the pane's lines come without trailing blanks
+            end = time.monotonic() + 30
+            while text not in screen():
+                if time.monotonic() > end:
+                    self.fail("never saw %r:\n%s" % (text, screen()))
+                time.sleep(0.2)
+
+        def to_mode_question():
+            wait_for("Sphere diameter [1 in] ? ")
+            tmux("send-keys", "-t", session, "Enter")
+            wait_for("Stock diameter [1 in] ? ")
+            tmux("send-keys", "-t", session, "Enter")
+            wait_for("(X) step ? ")
+
+        try:
+            work = os.path.join(self.dir, "console")
+            start(work)
+            wait_for("Sphere diameter [1 in] ? ")
+            coloured = screen(escapes=True)
+            self.assertIn("42m", coloured)  # a green background
+            self.assertIn("93m", coloured)  # bright yellow text
+            to_mode_question()
+            tmux("send-keys", "-t", session, "x")  # one key, no Enter
+            wait_for("X increment [0.02 in] ? ")
+            mode = [l for l in screen().splitlines() if "(X) step ?" in l][0]
+            self.assertEqual(mode.rstrip(), "Constant [A]ngle step or constant (X) step ?")
+            tmux("send-keys", "-t", session, "0.1", "Enter")
+            wait_for("Your data is on: SPHTURN.OUT")
+            wait_for("status=0")
+            with open(os.path.join(work, "SPHTURN.OUT"), "rb") as f:
+                self.assertIn(b"X increment = 0.1000 in\r\n", f.read())
+
+            # Ctrl-C at the mode question ends the program as a break does:
+            # the status of STATUS_CONTROL_C_EXIT (0xC000013A), no report.
+            work = os.path.join(self.dir, "break")
+            start(work)
+            to_mode_question()
+            tmux("send-keys", "-t", session, "C-c")
+            wait_for("status=58")
+            self.assertFalse(os.path.exists(os.path.join(work, "SPHTURN.OUT")))
+        finally:
+            tmux("kill-server")
+
+
+if __name__ == "__main__":
+    LINUX, WINDOWS, SOURCE = (os.path.abspath(a) for a in sys.argv[1:4])
+    ENV = dict(os.environ, WINEDEBUG="-all",
+               WINEPREFIX=os.environ.get("WINEPREFIX", os.path.join(WINDOWS, "wineprefix")))
+    # One wine server for the whole run: each start then costs little.
+    subprocess.run(["wineboot", "-i"], env=ENV, capture_output=True, timeout=300)
+    server = subprocess.Popen(["wineserver", "-p", "-f"], env=ENV)
+    try:
+        result = unittest.main(argv=sys.argv[:1], verbosity=2, exit=False).result
+    finally:
+        subprocess.run(["wineserver", "-k"], env=ENV, capture_output=True)
+        server.wait()
+    sys.exit(0 if result.wasSuccessful() else 1)
