@@ -1,16 +1,11 @@
-// The cut table and its report file.
-//
-// Every formula is worked in the 80-bit extended format and rounded to
-// double where its result is stored, at every named quantity and at every
-// argument of sqrt, sin and cos, so every row comes out to the same bits
-// wherever it is made.
-#include <bit>
+// The cut table and its report file. The arithmetic of a cut, in the
+// 80-bit extended format on every machine, is in cutmath.h.
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 
 #include "calc/calc.h"
+#include "calc/cutmath.h"
 #include "console/console.h"
 #include "runtime/fmt.h"
 #include "runtime/fperr.h"
@@ -18,15 +13,6 @@
 
 namespace {
 
-using ext = long double;
-static_assert(sizeof(ext) > sizeof(double), "the table needs extended intermediates");
-
-// Degrees to radians: 11 units in the last place above pi/180. The tables
-// are made with this factor, not the nearest double, and their digits
-// depend on it.
-constexpr double radfactor = std::bit_cast<double>(std::uint64_t{0x3F91DF46A2529D44});
-
-constexpr double st(ext v) { return static_cast<double>(v); }
 
 // One pass over a table. Without a stream it counts the rows and watches
 // every quantity for a floating-point error, stopping once the table is too
@@ -68,8 +54,8 @@ void putrow(walk &w)
 {
     rowvals &r = w.r;
     if (r.N != 0) {
-        r.DX = st(ext{r.XF} - w.pXF);
-        r.DY = st(ext{r.YF} - w.pYF);
+        r.DX = differenceof<ext>(r.XF, w.pXF);
+        r.DY = differenceof<ext>(r.YF, w.pYF);
     }
     if (w.out && rtcfprintf(w.out, w.rowfmt, r.N, r.XF, r.DX, r.YF, r.DY, r.WD) < 0)
         w.failed = true;
@@ -82,23 +68,13 @@ void putrow(walk &w)
 
 void xcut(rowvals &r)
 {
-    const double R = job.sphrad;
-    ext d = ext{r.x} - R;
-    r.y = std::sqrt(st(ext{R} * R - d * d));
-    r.XF = r.x;
-    r.YF = st(ext{job.stkrad} - r.y);
-    r.WD = st(2 * ext{r.y});
+    xcutwith<ext>(r, job);
 }
 
 void anglecut(rowvals &r)
 {
-    const double R = job.sphrad;
-    double t = st(ext{r.angle} * radfactor);
-    r.x = st(ext{R} * std::cos(t));
-    r.y = st(ext{R} * std::sin(t));
-    r.YF = st(ext{job.stkrad} - r.y);
-    r.XF = st(ext{R} - r.x);
-    r.WD = st(2 * ext{r.y});
+    anglecutwith<ext>(r, job, [](double t) { return std::sin(t); },
+                      [](double t) { return std::cos(t); });
 }
 
 namespace {
@@ -127,7 +103,7 @@ void table(walk &w)
         if (!watch(w) || !(r.YF >= 0))
             return;
         putrow(w);
-        pos = st(ext{pos} + inc);
+        pos = sumof<ext>(pos, inc);
         ++r.N;
         if (!watch(w))
             return;

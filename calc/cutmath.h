@@ -1,0 +1,67 @@
+// The arithmetic of one cut, for any type E of the 80-bit extended format:
+// long double where the hardware has that format, the integer xfloat
+// elsewhere. Every formula is worked in E and rounded to double where its
+// result is stored, at every named quantity and at every argument of sqrt,
+// sin and cos, so every row comes out to the same bits wherever it is made.
+#pragma once
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <type_traits>
+
+#include "calc/calc.h"
+#include "runtime/xfloat.h"
+
+// The extended type of this machine's tables.
+using ext = std::conditional_t<LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384, long double, xfloat>;
+
+// Degrees to radians: 11 units in the last place above pi/180. The tables
+// are made with this factor, not the nearest double, and their digits
+// depend on it.
+constexpr double radfactor = std::bit_cast<double>(std::uint64_t{0x3F91DF46A2529D44});
+
+template <typename E>
+double st(const E &v)
+{
+    return static_cast<double>(v);
+}
+
+// a + b and a - b, each rounded once in E and once to double where stored.
+template <typename E>
+double sumof(double a, double b)
+{
+    return st(E{a} + b);
+}
+
+template <typename E>
+double differenceof(double a, double b)
+{
+    return st(E{a} - b);
+}
+
+// The constant-X cut at r.x.
+template <typename E>
+void xcutwith(rowvals &r, const jobvals &j)
+{
+    const double R = j.sphrad;
+    E d = E{r.x} - R;
+    r.y = std::sqrt(st(E{R} * R - d * d));
+    r.XF = r.x;
+    r.YF = st(E{j.stkrad} - r.y);
+    r.WD = st(2 * E{r.y});
+}
+
+// The constant-angle cut at r.angle, with the sine and cosine given.
+template <typename E, typename Sin, typename Cos>
+void anglecutwith(rowvals &r, const jobvals &j, Sin sine, Cos cosine)
+{
+    const double R = j.sphrad;
+    double t = st(E{r.angle} * radfactor);
+    r.x = st(E{R} * cosine(t));
+    r.y = st(E{R} * sine(t));
+    r.YF = st(E{j.stkrad} - r.y);
+    r.XF = st(E{R} - r.x);
+    r.WD = st(2 * E{r.y});
+}
