@@ -53,7 +53,8 @@ void xcutwith(rowvals &r, const jobvals &j)
     r.WD = st(2 * E{r.y});
 }
 
-// The constant-angle cut at r.angle, with the sine and cosine given.
+// The constant-angle cut at r.angle, with the sine and cosine given: the
+// table's are correctly rounded, the same on every system.
 template <typename E, typename Sin, typename Cos>
 void anglecutwith(rowvals &r, const jobvals &j, Sin sine, Cos cosine)
 {

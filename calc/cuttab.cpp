@@ -10,6 +10,7 @@
 #include "runtime/fmt.h"
 #include "runtime/fperr.h"
 #include "runtime/stream.h"
+#include "runtime/trig.h"
 
 namespace {
 
@@ -73,8 +74,7 @@ void xcut(rowvals &r)
 
 void anglecut(rowvals &r)
 {
-    anglecutwith<ext>(r, job, [](double t) { return std::sin(t); },
-                      [](double t) { return std::cos(t); });
+    anglecutwith<ext>(r, job, crsin, crcos);
 }
 
 namespace {

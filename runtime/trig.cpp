@@ -1,0 +1,334 @@
+// Correctly rounded sine and cosine on [-2, 2].
+//
+// The fast path works in double-double arithmetic (an unevaluated sum
+// hi + lo of doubles, about 106 bits): the argument is taken into
+// [-pi/4, pi/4] by pi/2 - t, with pi/2 to three doubles, and the Taylor
+// series is summed there to a relative error far below 2^-96. When the
+// result lies so near the midpoint between two doubles that this error
+// could decide the rounding, the slow path evaluates the same series in
+// 256-bit fixed point, 250 bits below the point, and rounds that.
+//
+// Products of doubles are split (Dekker), not fused: the same operations
+// on every system, contraction into fma left off for this file.
+#include "runtime/trig.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// ---- double-double ----------------------------------------------------
+
+struct dd {
+    double hi, lo;
+};
+
+dd twosum(double a, double b)
+{
+    double s = a + b;
+    double bb = s - a;
+    return {s, (a - (s - bb)) + (b - bb)};
+}
+
+dd quicksum(double a, double b)  // |a| >= |b|
+{
+    double s = a + b;
+    return {s, b - (s - a)};
+}
+
+dd twoprod(double a, double b)
+{
+    constexpr double split = 134217729.0;  // 2^27 + 1
+    double p = a * b;
+    double ca = split * a, cb = split * b;
+    double ahi = ca - (ca - a), alo = a - ahi;
+    double bhi = cb - (cb - b), blo = b - bhi;
+    return {p, ((ahi * bhi - p) + ahi * blo + alo * bhi) + alo * blo};
+}
+
+dd add(dd a, dd b)
+{
+    dd s = twosum(a.hi, b.hi);
+    dd t = twosum(a.lo, b.lo);
+    s.lo += t.hi;
+    s = quicksum(s.hi, s.lo);
+    s.lo += t.lo;
+    return quicksum(s.hi, s.lo);
+}
+
+dd mul(dd a, dd b)
+{
+    dd p = twoprod(a.hi, b.hi);
+    p.lo += a.hi * b.lo + a.lo * b.hi;
+    return quicksum(p.hi, p.lo);
+}
+
+dd divint(dd a, double k)  // k a small integer, exact in a double
+{
+    double q1 = a.hi / k;
+    dd p = twoprod(q1, k);
+    double r = ((a.hi - p.hi) - p.lo + a.lo) / k;
+    return quicksum(q1, r);
+}
+
+// pi/2 as three doubles, 159 bits.
+constexpr double pio2[3] = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54, -0x1.f1976b7ed8fbcp-110};
+
+// sin r (odd) or cos r (even) for |r| <= pi/4 by the Taylor series.
+dd series(dd r, bool cosine)
+{
+    dd r2 = mul(r, r);
+    dd term = cosine ? dd{1, 0} : r;
+    dd sum = term;
+    int k = cosine ? 1 : 2;
+    for (; k < 40; ++k) {
+        int n = cosine ? 2 * k : 2 * k - 1;  // the term's power
+        term = divint(mul(term, r2), static_cast<double>(n) * (n - 1));
+        term = {-term.hi, -term.lo};
+        sum = add(sum, term);
+        // Terms below 2^-54 of the sum need only a double's precision.
+        if (std::fabs(term.hi) < 0x1p-54 * std::fabs(sum.hi))
+            break;
+    }
+    double t = term.hi, tail = 0;
+    for (++k; k < 40 && std::fabs(t) >= 0x1p-120 * std::fabs(sum.hi); ++k) {
+        int n = cosine ? 2 * k : 2 * k - 1;
+        t = -t * r2.hi / (static_cast<double>(n) * (n - 1));
+        tail += t;
+    }
+    return add(sum, {tail, 0});
+}
+
+// The argument taken into [-pi/4, pi/4]; true when the other function of
+// the reduced argument is the one asked for.
+bool reduce(double t, dd &r)
+{
+    if (t <= 0.785398163397448) {  // below pi/4
+        r = {t, 0};
+        return false;
+    }
+    dd d = twosum(pio2[0] - t, pio2[1]);  // pio2[0] - t is exact here
+    d.lo += pio2[2];
+    r = quicksum(d.hi, d.lo);
+    return true;
+}
+
+// The double nearest hi + lo is hi; it is the double nearest the true
+// value too unless the true value may lie across a midpoint.
+bool decided(dd v)
+{
+    if (v.hi == 0)
+        return false;
+    const double a = std::fabs(v.hi);
+    const double up = std::nextafter(a, INFINITY) - a;
+    const double down = a - std::nextafter(a, 0.0);
+    const double err = a * 0x1p-96;
+    const bool towardup = (v.lo > 0) == (v.hi > 0);
+    const double half = (towardup ? up : down) / 2;
+    return std::fabs(v.lo) + err < half;
+}
+
+// ---- 256-bit fixed point, for the slow path ---------------------------
+
+constexpr int fracbits = 250;  // the value is N / 2^250; |value| < 64
+
+struct fixed {
+    std::uint64_t w[4];  // little-endian words of the magnitude
+    bool neg;
+};
+
+__extension__ typedef unsigned __int128 u128;
+
+fixed fadd(const fixed &a, const fixed &b, bool subtract)
+{
+    // Signed addition on magnitudes.
+    bool bneg = b.neg != subtract;
+    fixed r{};
+    if (a.neg == bneg) {
+        u128 carry = 0;
+        for (int i = 0; i < 4; ++i) {
+            u128 s = u128{a.w[i]} + b.w[i] + carry;
+            r.w[i] = static_cast<std::uint64_t>(s);
+            carry = s >> 64;
+        }
+        r.neg = a.neg;
+        return r;
+    }
+    int cmp = 0;
+    for (int i = 3; i >= 0 && cmp == 0; --i)
+        cmp = a.w[i] < b.w[i] ? -1 : a.w[i] > b.w[i] ? 1 : 0;
+    const fixed &big = cmp >= 0 ? a : b, &small = cmp >= 0 ? b : a;
+    std::uint64_t borrow = 0;
+    for (int i = 0; i < 4; ++i) {
+        u128 d = u128{big.w[i]} - small.w[i] - borrow;
+        r.w[i] = static_cast<std::uint64_t>(d);
+        borrow = (d >> 64) ? 1 : 0;
+    }
+    r.neg = cmp >= 0 ? a.neg : bneg;
+    return r;
+}
+
+fixed fmul(const fixed &a, const fixed &b)
+{
+    std::uint64_t p[8] = {};
+    for (int i = 0; i < 4; ++i) {
+        u128 carry = 0;
+        for (int j = 0; j < 4; ++j) {
+            u128 t = u128{a.w[i]} * b.w[j] + p[i + j] + carry;
+            p[i + j] = static_cast<std::uint64_t>(t);
+            carry = t >> 64;
+        }
+        p[i + 4] = static_cast<std::uint64_t>(carry);
+    }
+    // Shift the 512-bit product right by fracbits.
+    fixed r{};
+    const int words = fracbits / 64, bits = fracbits % 64;
+    for (int i = 0; i < 4; ++i) {
+        std::uint64_t lo = p[i + words], hi = i + words + 1 < 8 ? p[i + words + 1] : 0;
+        r.w[i] = bits ? (lo >> bits) | (hi << (64 - bits)) : lo;
+    }
+    r.neg = a.neg != b.neg;
+    return r;
+}
+
+fixed fdiv(const fixed &a, std::uint64_t k)
+{
+    fixed r{};
+    u128 rest = 0;
+    for (int i = 3; i >= 0; --i) {
+        u128 cur = (rest << 64) | a.w[i];
+        r.w[i] = static_cast<std::uint64_t>(cur / k);
+        rest = cur % k;
+    }
+    r.neg = a.neg;
+    return r;
+}
+
+bool fzero(const fixed &a)
+{
+    return (a.w[0] | a.w[1] | a.w[2] | a.w[3]) == 0;
+}
+
+// A double, exactly.
+fixed fromdouble(double d)
+{
+    fixed r{};
+    r.neg = std::signbit(d);
+    if (d == 0)
+        return r;
+    int e;
+    double m = std::frexp(std::fabs(d), &e);  // d = m * 2^e, m in [0.5, 1)
+    auto q = static_cast<std::uint64_t>(std::ldexp(m, 53));  // d = q * 2^(e - 53)
+    int shift = fracbits + e - 53;  // where q's lowest bit goes
+    for (int b = 0; b < 53; ++b) {
+        if (!(q >> b & 1))
+            continue;
+        int at = shift + b;
+        if (at >= 0 && at < 256)
+            r.w[at / 64] |= std::uint64_t{1} << (at % 64);
+    }
+    return r;
+}
+
+// pi/2 in the fixed point: the hexadecimal digits of pi, halved.
+fixed halfpi()
+{
+    // pi = 3.243F6A88 85A308D3 13198A2E 03707344 A4093822 299F31D0 082EFA98 EC4E6C89 ...
+    constexpr std::uint64_t pifrac[] = {0x243F6A8885A308D3, 0x13198A2E03707344,
+                                        0xA4093822299F31D0, 0x082EFA98EC4E6C89,
+                                        0x452821E638D01377};
+    // pi = 3 + f; as N / 2^250 with N = 3 * 2^250 + f * 2^250.
+    fixed p{};
+    // f * 2^250: the first 250 bits of f, from its 320 held.
+    std::uint64_t f[5];
+    for (int i = 0; i < 5; ++i)
+        f[i] = pifrac[4 - i];  // little-endian: f[4] the most significant
+    // Shift right by 320 - 250 = 70 bits.
+    for (int i = 0; i < 4; ++i) {
+        int from = i + 1;  // 70 = 64 + 6
+        std::uint64_t lo = f[from], hi = from + 1 < 5 ? f[from + 1] : 0;
+        p.w[i] = (lo >> 6) | (hi << 58);
+    }
+    p.w[3] += std::uint64_t{3} << (fracbits - 192);
+    return fdiv(p, 2);
+}
+
+fixed fseries(const fixed &r, bool cosine)
+{
+    fixed r2 = fmul(r, r);
+    fixed one{};
+    one.w[fracbits / 64] = std::uint64_t{1} << (fracbits % 64);
+    fixed term = cosine ? one : r;
+    fixed sum = term;
+    for (int k = 1; k < 80; ++k) {
+        std::uint64_t n = cosine ? 2 * k : 2 * k + 1;
+        term = fdiv(fmul(term, r2), n * (n - 1));
+        term.neg = !term.neg;
+        if (fzero(term))
+            break;
+        sum = fadd(sum, term, false);
+    }
+    return sum;
+}
+
+// The double nearest a fixed-point value (ties cannot arise: the values
+// are transcendental, but for those of 0 and 1, which are exact).
+double todouble(const fixed &v)
+{
+    int top = -1;
+    for (int i = 255; i >= 0; --i)
+        if (v.w[i / 64] >> (i % 64) & 1) {
+            top = i;
+            break;
+        }
+    if (top < 0)
+        return v.neg ? -0.0 : 0.0;
+    auto bit = [&v](int i) { return i >= 0 && (v.w[i / 64] >> (i % 64) & 1); };
+    std::uint64_t q = 0;
+    for (int i = top; i > top - 53; --i)
+        q = q << 1 | (bit(i) ? 1 : 0);
+    const int roundbit = top - 53;
+    bool rest = false;
+    for (int i = roundbit - 1; i >= 0 && !rest; --i)
+        rest = bit(i);
+    if (bit(roundbit) && (rest || (q & 1)))
+        ++q;
+    double d = std::ldexp(static_cast<double>(q), top - 52 - fracbits);
+    return v.neg ? -d : d;
+}
+
+double slow(double t, bool cosine)
+{
+    fixed r = fromdouble(std::fabs(t));
+    bool swap = false;
+    if (std::fabs(t) > 0.785398163397448) {
+        r = fadd(halfpi(), r, true);
+        swap = true;
+    }
+    bool c = cosine != swap;
+    double v = todouble(fseries(r, c));
+    return !cosine && std::signbit(t) ? -v : v;
+}
+
+double fast(double t, bool cosine)
+{
+    if (t == 0)
+        return cosine ? 1.0 : t;  // sin keeps the zero's sign
+    if (!(std::fabs(t) <= 2))
+        return cosine ? std::cos(t) : std::sin(t);
+    const double a = std::fabs(t);
+    dd r;
+    bool swap = reduce(a, r);
+    dd v = series(r, cosine != swap);
+    if (!decided(v))
+        return slow(t, cosine);
+    return !cosine && t < 0 ? -v.hi : v.hi;
+}
+
+}  // namespace
+
+double crsin(double t) { return fast(t, false); }
+double crcos(double t) { return fast(t, true); }
+double crsinslow(double t) { return slow(t, false); }
+double crcosslow(double t) { return slow(t, true); }
