@@ -18,7 +18,7 @@ GENERATOR ?= $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
 CONFIGURE = cmake -S . -G "$(GENERATOR)" $(CMAKEFLAGS)
 
 .PHONY: all build configure run test test-sanitize bench install package fuzz fuzz-program \
-        windows package-windows test-windows clean
+        windows package-windows test-windows aarch64 test-aarch64 clean
 
 all: build
 
@@ -78,6 +78,19 @@ package-windows: windows
 test-windows: build windows
 	@command -v wine >/dev/null || { echo "make test-windows needs wine: apt-get install wine wine64"; exit 1; }
 	python3 tests/windows/wine_test.py $(BUILD) $(WINBUILD) $(CURDIR)
+
+# 64-bit ARM Linux: cross-compiled, and every test run under qemu-user,
+# with the job table's reports compared to this machine's build.
+ARMBUILD ?= $(BUILD)-aarch64
+aarch64:
+	@command -v aarch64-linux-gnu-g++ >/dev/null || { echo "make aarch64 needs the cross compiler: apt-get install g++-aarch64-linux-gnu"; exit 1; }
+	$(CONFIGURE) -B $(ARMBUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPHTURN_NATIVE_SPHTURN=$(CURDIR)/$(BUILD)/sphturn
+	cmake --build $(ARMBUILD) -j $(JOBS)
+
+test-aarch64: build aarch64
+	@command -v qemu-aarch64 >/dev/null || { echo "make test-aarch64 needs qemu-user: apt-get install qemu-user"; exit 1; }
+	cd $(ARMBUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Each libFuzzer target for FUZZ_SECONDS, from its seeds in the project and
 # what earlier runs found. A crash, a sanitizer report or a model mismatch

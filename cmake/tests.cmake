@@ -1,16 +1,28 @@
-# Built for Windows on another system: the unit tests that need no POSIX
-# process of their own, against a GoogleTest built from Debian's sources,
-# to be run under wine (tests/windows/).
+# Built for another system: GoogleTest from Debian's sources, for that
+# system. For Windows, the unit tests that need no POSIX process of their
+# own, run under wine by tests/windows/; for another Linux, every test,
+# run under the emulator the toolchain names.
 if(CMAKE_CROSSCOMPILING)
     set(gtestsrc /usr/src/googletest)
     if(NOT EXISTS ${gtestsrc}/CMakeLists.txt)
         message(STATUS "sphturn: no tests are built: GoogleTest's sources are not in ${gtestsrc} (apt-get install googletest)")
+        file(WRITE ${CMAKE_BINARY_DIR}/NO-TESTS "sphturn: no tests are built: apt-get install googletest\n")
         return()
     endif()
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     add_subdirectory(${gtestsrc} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-    add_subdirectory(tests/windows)
+    if(WIN32)
+        add_subdirectory(tests/windows)
+        return()
+    endif()
+    if(NOT TARGET GTest::gtest_main)
+        add_library(GTest::gtest_main ALIAS gtest_main)
+    endif()
+    find_package(Python3 QUIET COMPONENTS Interpreter)
+    file(REMOVE ${CMAKE_BINARY_DIR}/NO-TESTS)
+    enable_testing()
+    add_subdirectory(tests)
     return()
 endif()
 

@@ -1,7 +1,7 @@
 """The Windows build under wine: its unit tests, the whole-program pipe
-tests against sphturn.exe, a table of jobs whose console text, status and
-report must be the same bytes as the Linux build's, and the console path
-in a tmux pane where tmux is installed.
+tests against sphturn.exe, the job table of tests/crossjobs.py, whose
+console text, status and report must be the same bytes as the Linux
+build's, and the console path in a tmux pane where tmux is installed.
 
 Usage: wine_test.py LINUXBUILD WINDOWSBUILD SOURCEDIR
 """
@@ -16,19 +16,6 @@ import unittest
 
 LINUX = WINDOWS = SOURCE = None
 ENV = None
-
-# Answers for the job table: ordinary jobs, the edges of both tables, the
-# refusals and the floating-point ends.
-JOBS = [
-    b"\n\n\n\n", b"\n\nx\n\n", b"\n\nx\n0.1\n", b"2\n1.5\nx\n0.0625\n", b"1\n0.8\n\n\n",
-    b"1\n0.8\nx\n\n", b"1\n2\nx\n0.02\n", b"3.5\n\n\n7\n", b"1\n1\n\n0.5\n",
-    b"1998.8\n\nx\n0.0305\n", b"12.75\n13\nx\n0.001\n", b"1e12\n\n\n2.5\n",
-    b"6000000\n2\nx\n0.00000003\n", b"63.998046875\n\nx\n0.0009765625\n",
-    b"1\n-1\n\n\n", b"-1\n1\nx\n\n", b"\n\nx\n0\n", b"\n\na\n-5\n", b"\n\nx\n0.00001\n",
-    b"inf\n\n\n\n", b"\nnan\n\n\n", b"1e200\n\nx\n1e199\n", b"1,5\nabc\n\xc3\xa9\n7\n",
-    b"2\r3\rx\r0.1\r", b"1\r\n1\r\nX\r\n0.25\r\n", b"",
-]
-
 
 def wine(*args, **kw):
     return subprocess.run(["wine", *args], env=ENV, **kw)
@@ -59,22 +46,20 @@ class Windows(unittest.TestCase):
                            capture_output=True, timeout=900)
         self.assertEqual(p.returncode, 0, p.stderr.decode(errors="replace")[-3000:])
 
-    def run_job(self, command, answers, folder):
-        os.makedirs(folder)
-        p = subprocess.run(command, input=answers, cwd=folder, env=ENV, capture_output=True,
-                           timeout=120)
-        report = os.path.join(folder, "SPHTURN.OUT")
-        data = open(report, "rb").read() if os.path.exists(report) else None
-        return p.returncode, p.stdout, p.stderr, data
-
     def test_same_bytes_as_linux(self):
-        for i, answers in enumerate(JOBS):
-            with self.subTest(answers=answers):
-                lin = self.run_job([os.path.join(LINUX, "sphturn")], answers,
-                                   os.path.join(self.dir, "l%d" % i))
-                win = self.run_job(["wine", os.path.join(WINDOWS, "sphturn.exe")], answers,
-                                   os.path.join(self.dir, "w%d" % i))
-                self.assertEqual(win, lin)
+        wrapper = os.path.join(self.dir, "sphturn-wine")
+        with open(wrapper, "w") as f:
+            f.write('#!/bin/sh\nexec wine "%s" "$@"\n' % os.path.join(WINDOWS, "sphturn.exe"))
+        os.chmod(wrapper, 0o755)
+        sys.path.insert(0, os.path.join(SOURCE, "tests"))
+        import crossjobs
+        old = dict(os.environ)
+        os.environ.update(ENV)
+        try:
+            self.assertEqual(crossjobs.compare(os.path.join(LINUX, "sphturn"), wrapper), [])
+        finally:
+            os.environ.clear()
+            os.environ.update(old)
 
     def test_console_in_tmux(self):
         if not shutil.which("tmux"):
