@@ -102,6 +102,22 @@ bool fastfixed(double v, int prec, u64 &r)
         return false;
     const u64 m = (bits & ((u64{1} << 52) - 1)) | u64{1} << 52;
     const int s = 1075 - be;
+    // Most often the rule's two roundings come to rounding |v| * 10^prec,
+    // exact here as P / 2^s, to the nearest count: taking v to 16 digits
+    // moves it by at most 5e-16 of itself, less than P / 2^50 in units of
+    // 2^-s, and only a fraction that near a half can feel that.
+    {
+        const u128 P = u128{m} * pow10[prec];
+        const auto whole = static_cast<u64>(P >> s);
+        const u64 frac = s == 64 ? static_cast<u64>(P) : static_cast<u64>(P) & ((u64{1} << s) - 1);
+        const u64 half = u64{1} << (s - 1);
+        const u64 margin = static_cast<u64>(P >> 50) + 1;
+        const u64 off = frac > half ? frac - half : half - frac;
+        if (off > margin && whole < pow10[maxcount]) {
+            r = whole + (frac > half ? 1 : 0);
+            return true;
+        }
+    }
     // The decimal exponent from the binary one: exact or one low.
     int exp = ((be - 1023) * 1262611) >> 22;
     u128 prod = u128{m} * pow10[sigdigits - 1 - exp];
