@@ -195,6 +195,47 @@ bool layout(sink &out, const spec &s, std::size_t body, bool zeropad, field &f)
     return true;
 }
 
+// A field: blanks, a prefix, zeros, a body of n characters that body(o)
+// writes from o on, blanks. It is made where it goes when the space is
+// there, else on the stack and copied once: small copies are what cost.
+// Only an enormous width takes it piece by piece.
+template <typename Body>
+void putfield(sink &s, const field &f, char prefix, std::size_t zeros, std::size_t n, Body body)
+{
+    constexpr std::size_t stacksize = 64;
+    const std::size_t plen = prefix ? 1 : 0;
+    const std::size_t total = f.before + plen + zeros + n + f.after;
+    char stack[stacksize];
+    char *out = total <= room(s) ? s.at : total <= sizeof stack ? stack : nullptr;
+    if (!out) {
+        char text[stacksize];
+        if (n > sizeof text)
+            return;  // no body here is that long
+        body(text);
+        pad(s, ' ', f.before);
+        put(s, &prefix, plen);
+        pad(s, '0', zeros);
+        put(s, text, n);
+        pad(s, ' ', f.after);
+        return;
+    }
+    char *o = out;
+    for (std::size_t k = 0; k < f.before; ++k)
+        *o++ = ' ';
+    if (prefix)
+        *o++ = prefix;
+    for (std::size_t k = 0; k < zeros; ++k)
+        *o++ = '0';
+    body(o);
+    o += n;
+    for (std::size_t k = 0; k < f.after; ++k)
+        *o++ = ' ';
+    if (out == stack)
+        put(s, stack, total);
+    else
+        s.at += total;
+}
+
 void putint(sink &s, const spec &sp, unsigned long mag, bool neg, bool sign)
 {
     char digits[24];
@@ -212,12 +253,9 @@ void putint(sink &s, const spec &sp, unsigned long mag, bool neg, bool sign)
     field f;
     if (!layout(s, sp, body, sp.zero && sp.prec < 0, f))
         return;
-    pad(s, ' ', f.before);
-    if (prefix)
-        put(s, &prefix, 1);
-    pad(s, '0', f.zeros + zeros);
-    put(s, digits + sizeof digits - n, static_cast<std::size_t>(n));
-    pad(s, ' ', f.after);
+    const char *first = digits + sizeof digits - n;
+    putfield(s, f, prefix, f.zeros + zeros, static_cast<std::size_t>(n),
+             [first, n](char *o) { std::memcpy(o, first, static_cast<std::size_t>(n)); });
 }
 
 // A field short enough to be assembled on the stack and written to the
@@ -358,45 +396,13 @@ bool putfixed(sink &s, const spec &sp, double v, long prec, char prefix)
     field f;
     if (!layout(s, sp, plen + n, sp.zero, f))
         return true;
-    // The digits, the point and the decimals, written from o on.
-    auto body = [&](char *o) {
+    // The digits, the point and the decimals.
+    putfield(s, f, prefix, f.zeros, n, [&](char *o) {
         putcount(o += wd, whole, wd);
         if (point)
             *o++ = '.';
         putcount(o + p, r - whole * pow10of(p), p);
-    };
-    // The whole field is made where it goes when the space is there, else
-    // on the stack; only an enormous width takes it piece by piece.
-    const std::size_t total = f.before + plen + f.zeros + n + f.after;
-    char local[localsize];
-    char *out = total <= room(s) ? s.at : total <= sizeof local ? local : nullptr;
-    if (!out) {
-        char text[32];
-        static_assert(sizeof text >= 16 + 1 + 9, "the digits of a count, the point, 9 decimals");
-        body(text);
-        pad(s, ' ', f.before);
-        put(s, &prefix, plen);
-        pad(s, '0', f.zeros);
-        put(s, text, n);
-        pad(s, ' ', f.after);
-        return true;
-    }
-    char *o = out;
-    for (std::size_t k = 0; k < f.before; ++k)
-        *o++ = ' ';
-    if (prefix)
-        *o++ = prefix;
-    for (std::size_t k = 0; k < f.zeros; ++k)
-        *o++ = '0';
-    body(o);
-    o += n;
-    for (std::size_t k = 0; k < f.after; ++k)
-        *o++ = ' ';
-    if (out == local) {
-        put(s, local, total);
-    } else {
-        s.at += total;
-    }
+    });
     return true;
 }
 
@@ -608,11 +614,21 @@ bool apply(sink &s, const rtformat &f, std::va_list &args)
 {
     for (int i = 0; i < f.n; ++i) {
         const rtpiece &pc = f.piece[i];
-        put(s, pc.lit, pc.litlen);
+        if (pc.litlen)
+            put(s, pc.lit, pc.litlen);
         if (!pc.cv.conv)
             continue;
         if (!pc.cv.widthstar && !pc.cv.precstar) {
-            convert(s, pc.cv, args);
+            if ((pc.cv.conv | 0x20) == 'f') {
+                // The report's conversion: straight to the integer method,
+                // the general one only where that does not apply.
+                const double v = va_arg(args, double);
+                const char prefix = std::signbit(v) ? '-' : pc.cv.plus ? '+' : pc.cv.space ? ' ' : 0;
+                if (!putfixed(s, pc.cv, v, pc.cv.prec < 0 ? 6 : pc.cv.prec, prefix))
+                    putreal(s, pc.cv, v);
+            } else {
+                convert(s, pc.cv, args);
+            }
             if (length(s) > INT_MAX)
                 return false;
             continue;
