@@ -78,33 +78,36 @@ BENCHMARK(onthefly<signed93>)->Name("signed93_onthefly");
 BENCHMARK(libc<signed93>)->Name("signed93_libc");
 BENCHMARK(tochars)->Name("fixed3_to_chars");
 
-void row(benchmark::State &state)
+// A whole row, as the table writes one: ours with the format compiled
+// once, and the C library's.
+int oursrow(char *buf, std::size_t size, int n, double a, double b, double c, double d, double e)
 {
-    rtformat f;
-    rtcompile(f, rowformat);
-    char buf[128];
-    double v = 0.0625;
-    int n = 0;
-    for (auto _ : state) {
-        double a = next(v);
-        benchmark::DoNotOptimize(
-            rtcsnprintf(buf, sizeof buf, &f, n++ & 0x7FFF, a, 0.0305, 999.4 - a, -0.0125, a * 2));
-    }
+    static const rtformat f = [] {
+        rtformat c;
+        rtcompile(c, rowformat);
+        return c;
+    }();
+    return rtcsnprintf(buf, size, &f, n, a, b, c, d, e);
 }
 
-void rowlibc(benchmark::State &state)
+int libcrow(char *buf, std::size_t size, int n, double a, double b, double c, double d, double e)
+{
+    return std::snprintf(buf, size, rowformat, n, a, b, c, d, e);
+}
+
+template <int (*print)(char *, std::size_t, int, double, double, double, double, double)>
+void row(benchmark::State &state)
 {
     char buf[128];
     double v = 0.0625;
     int n = 0;
     for (auto _ : state) {
         double a = next(v);
-        benchmark::DoNotOptimize(
-            std::snprintf(buf, sizeof buf, rowformat, n++ & 0x7FFF, a, 0.0305, 999.4 - a, -0.0125, a * 2));
+        benchmark::DoNotOptimize(print(buf, sizeof buf, n++ & 0x7FFF, a, 0.0305, 999.4 - a, -0.0125, a * 2));
     }
 }
-BENCHMARK(row);
-BENCHMARK(rowlibc)->Name("row_libc");
+BENCHMARK(row<oursrow>)->Name("row");
+BENCHMARK(row<libcrow>)->Name("row_libc");
 
 void fewest(benchmark::State &state, double v)
 {

@@ -3,8 +3,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+
+// For targets whose calls write to standard output: the text is not what
+// they check, and it would flood the fuzzer's own.
+inline int quietstdout()
+{
+    if (!std::freopen("/dev/null", "w", stdout))
+        std::abort();
+    return 0;
+}
 
 struct fuzzdata {
     const std::uint8_t *p;

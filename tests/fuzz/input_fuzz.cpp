@@ -83,9 +83,7 @@ void fail(const char *what, int op)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    if (!std::freopen("/dev/null", "w", stdout))
-        std::abort();
-    return 0;
+    return quietstdout();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)

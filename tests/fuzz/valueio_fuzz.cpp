@@ -30,10 +30,7 @@ std::size_t sizeofcode(signed char code)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    // The display's text is not what is checked here.
-    if (!std::freopen("/dev/null", "w", stdout))
-        std::abort();
-    return 0;
+    return quietstdout();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)

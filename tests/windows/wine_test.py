@@ -36,21 +36,24 @@ class Windows(unittest.TestCase):
                 p = wine(exe, capture_output=True, timeout=600, cwd=self.dir)
                 self.assertEqual(p.returncode, 0, p.stdout.decode(errors="replace")[-3000:])
 
-    def test_program_over_pipes(self):
-        wrapper = os.path.join(self.dir, "sphturn-wine")
-        with open(wrapper, "w") as f:
+    def wrapper(self):
+        """A script that runs sphturn.exe under wine, for tests that take a
+        program."""
+        path = os.path.join(self.dir, "sphturn-wine")
+        with open(path, "w") as f:
             f.write('#!/bin/sh\nexec wine "%s" "$@"\n' % os.path.join(WINDOWS, "sphturn.exe"))
-        os.chmod(wrapper, 0o755)
+        os.chmod(path, 0o755)
+        return path
+
+    def test_program_over_pipes(self):
+        wrapper = self.wrapper()
         p = subprocess.run([sys.executable, os.path.join(SOURCE, "tests/calc/program_test.py"),
                             wrapper, os.path.join(SOURCE, "tests/data")], env=ENV,
                            capture_output=True, timeout=900)
         self.assertEqual(p.returncode, 0, p.stderr.decode(errors="replace")[-3000:])
 
     def test_same_bytes_as_linux(self):
-        wrapper = os.path.join(self.dir, "sphturn-wine")
-        with open(wrapper, "w") as f:
-            f.write('#!/bin/sh\nexec wine "%s" "$@"\n' % os.path.join(WINDOWS, "sphturn.exe"))
-        os.chmod(wrapper, 0o755)
+        wrapper = self.wrapper()
         sys.path.insert(0, os.path.join(SOURCE, "tests"))
         import crossjobs
         old = dict(os.environ)
