@@ -1,7 +1,8 @@
 // Digits of a real for the printf family.
 #include "runtime/decimal.h"
 
-#include <array>
+#include "runtime/pow10.h"
+
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -12,34 +13,8 @@ namespace {
 using u64 = std::uint64_t;
 __extension__ typedef unsigned __int128 u128;
 
-constexpr u64 pow10[] = {
-    1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
-    100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL,
-    10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
-    100000000000000000ULL, 1000000000000000000ULL, 10000000000000000000ULL,
-};
-
 constexpr int fastprec = 9;
-constexpr int maxcount = 16;  // digits of the largest count, below 2^54
-
-// For each 10^k: M = ceil(2^(64+b) / 10^k) with 2^b <= 10^k < 2^(b+1), so
-// M is below 2^64 and over 10^k by less than 10^k. Then for n < 2^54,
-// n * M / 2^(64+b) exceeds n / 10^k by less than 2^-9 / 10^k, too little
-// to reach the next integer: its floor is the quotient.
-struct reciprocal {
-    u64 m;
-    int shift;  // 64 + b
-};
-
-constexpr auto reciprocals = [] {
-    std::array<reciprocal, maxcount + 1> t{};
-    t[0] = {0, 0};
-    for (int k = 1; k <= maxcount; ++k) {
-        int b = 63 - std::countl_zero(pow10[k]);
-        t[k] = {static_cast<u64>((u128{1} << (64 + b)) / pow10[k] + 1), 64 + b};
-    }
-    return t;
-}();
+constexpr int maxcount = pow10detail::divmax;  // digits of the largest count, below 2^54
 
 }  // namespace
 
@@ -107,24 +82,24 @@ bool fastfixed(double v, int prec, u64 &r)
     // moves it by at most 5e-16 of itself, less than P / 2^50 in units of
     // 2^-s, and only a fraction that near a half can feel that.
     {
-        const u128 P = u128{m} * pow10[prec];
+        const u128 P = u128{m} * pow10of(prec);
         const auto whole = static_cast<u64>(P >> s);
         const u64 frac = s == 64 ? static_cast<u64>(P) : static_cast<u64>(P) & ((u64{1} << s) - 1);
         const u64 half = u64{1} << (s - 1);
         const u64 margin = static_cast<u64>(P >> 50) + 1;
         const u64 off = frac > half ? frac - half : half - frac;
-        if (off > margin && whole < pow10[maxcount]) {
+        if (off > margin && whole < pow10of(maxcount)) {
             r = whole + (frac > half ? 1 : 0);
             return true;
         }
     }
     // The decimal exponent from the binary one: exact or one low.
     int exp = ((be - 1023) * 1262611) >> 22;
-    u128 prod = u128{m} * pow10[sigdigits - 1 - exp];
+    u128 prod = u128{m} * pow10of(sigdigits - 1 - exp);
     u64 q = static_cast<u64>(prod >> s);
-    if (q >= pow10[sigdigits]) {
+    if (q >= pow10of(sigdigits)) {
         ++exp;
-        prod = u128{m} * pow10[sigdigits - 1 - exp];
+        prod = u128{m} * pow10of(sigdigits - 1 - exp);
         q = static_cast<u64>(prod >> s);
     }
     // 16 significant digits, correctly rounded: halves to even. The bits
@@ -134,8 +109,8 @@ bool fastfixed(double v, int prec, u64 &r)
     const u64 rest = s == 64 ? low : low & ((half << 1) - 1);
     if (rest > half || (rest == half && (q & 1)))
         ++q;
-    if (q == pow10[sigdigits]) {
-        q = pow10[sigdigits - 1];
+    if (q == pow10of(sigdigits)) {
+        q = pow10of(sigdigits - 1);
         ++exp;
     }
     // Then at the last shown digit, halves away from zero.
@@ -143,27 +118,14 @@ bool fastfixed(double v, int prec, u64 &r)
     if (keep > maxcount)
         return false;
     if (keep >= sigdigits) {
-        r = q * pow10[keep - sigdigits];
+        r = q * pow10of(keep - sigdigits);
     } else if (keep < 0) {
         r = 0;
     } else {
-        const u64 unit = pow10[sigdigits - keep];
+        const u64 unit = pow10of(sigdigits - keep);
         r = divpow10(q, sigdigits - keep);
         if (q - r * unit >= unit / 2)
             ++r;
     }
     return true;
-}
-
-u64 divpow10(u64 n, int k)
-{
-    if (k == 0)
-        return n;
-    const reciprocal &c = reciprocals[static_cast<std::size_t>(k)];
-    return static_cast<u64>((u128{n} * c.m) >> c.shift);
-}
-
-u64 pow10of(int k)
-{
-    return pow10[k];
 }

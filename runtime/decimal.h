@@ -30,9 +30,3 @@ void roundhalf(decimal &x, int keep);
 // over 9, and counts of more than 16 digits.
 bool fastfixed(double v, int prec, std::uint64_t &r);
 
-// n / 10^k for n below 2^54 and k from 0 to 16, by a multiplication: a
-// division by a variable costs many times as much.
-std::uint64_t divpow10(std::uint64_t n, int k);
-
-// 10^k, k from 0 to 19.
-std::uint64_t pow10of(int k);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "runtime/decimal.h"
+#include "runtime/pow10.h"
 #include "runtime/stream.h"
 
 namespace {
@@ -174,7 +175,7 @@ struct field {
 
 // False, with the sink marked as overflowing, when the field would take
 // the text past INT_MAX; nothing of it is then written.
-bool layout(sink &out, const spec &s, std::size_t body, bool zeropad, field &f)
+inline bool layout(sink &out, const spec &s, std::size_t body, bool zeropad, field &f)
 {
     f = field{};
     std::size_t w = static_cast<std::size_t>(s.width);
@@ -220,8 +221,19 @@ void putfield(sink &s, const field &f, char prefix, std::size_t zeros, std::size
         return;
     }
     char *o = out;
-    for (std::size_t k = 0; k < f.before; ++k)
-        *o++ = ' ';
+    // The blanks of a right-aligned field, most often a few: sixteen at a
+    // stroke where there is room for them, rather than a call that counts.
+    // Never into a caller's buffer, whose bytes past the text are its own.
+    constexpr char blanks[] = "                ";
+    constexpr std::size_t nblanks = sizeof blanks - 1;
+    const std::size_t space = out == stack ? sizeof stack : s.f ? room(s) : 0;
+    if (f.before <= nblanks && space >= nblanks) {
+        std::memcpy(o, blanks, nblanks);
+        o += f.before;
+    } else {
+        for (std::size_t k = 0; k < f.before; ++k)
+            *o++ = ' ';
+    }
     if (prefix)
         *o++ = prefix;
     for (std::size_t k = 0; k < zeros; ++k)
@@ -355,7 +367,7 @@ constexpr char digitpairs[] =
 // Writes n digits of v ending just before end, with leading zeros;
 // returns where they start. Counts below 2^32, as most are, take the
 // cheaper 32-bit arithmetic.
-char *putcount(char *end, std::uint64_t v, int n)
+inline char *putcount(char *end, std::uint64_t v, int n)
 {
     for (; n >= 2 && v > UINT32_MAX; n -= 2) {
         std::memcpy(end -= 2, digitpairs + 2 * (v % 100), 2);
