@@ -691,12 +691,11 @@ int core(sink &s, const char *fmt, std::va_list ap)
     return finish(s);
 }
 
-int compiled(sink &s, const rtformat &f, std::va_list ap)
+// A compiled format, its arguments taken straight from the caller's own
+// list: no copy of it, which right after va_start costs a stalled load.
+int compiled(sink &s, const rtformat &f, std::va_list &ap)
 {
-    std::va_list args;
-    va_copy(args, ap);
-    apply(s, f, args);
-    va_end(args);
+    apply(s, f, ap);
     return finish(s);
 }
 
