@@ -93,6 +93,14 @@ void check(const std::string &format, std::size_t size, bool compare, Args... ar
     if (rtsnprintf(whole.data(), whole.size(), f, args...) != n)
         std::abort();
     whole.resize(static_cast<std::size_t>(n));
+    // The same format compiled once gives the same text.
+    rtformat compiled;
+    if (rtcompile(compiled, f)) {
+        std::string again(whole.size() + 1, '\0');
+        if (rtcsnprintf(again.data(), again.size(), &compiled, args...) != n
+            || std::memcmp(again.data(), whole.data(), whole.size()) != 0)
+            std::abort();
+    }
     if (size > 0 && std::memcmp(b, whole.data(), whole.size() < size - 1 ? whole.size() : size - 1) != 0)
         std::abort();
     if (compare && whole.size() < 4096) {
