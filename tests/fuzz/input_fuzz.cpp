@@ -1,8 +1,6 @@
 // vin and the piped getkey on fuzzed standard input (NUL bytes, no final
 // line end, lone CRs, long lines) against a small model of what each call
 // takes from the input and what it stores.
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +10,7 @@
 #include "console/console.h"
 #include "runtime/input.h"
 #include "tests/fuzz/fuzzdata.h"
+#include "tests/fuzz/intmodel.h"
 #include "valueio/valueio.h"
 
 namespace {
@@ -39,38 +38,14 @@ struct lines {
 
 constexpr std::size_t longest = 39;
 
-// What "%d" stores for a line, as the C library reads an int, out of range
-// being no value.
-bool modelint(const char *s, long lo, long hi, long &v)
+// The value an integer answer stores, or def when it is no value.
+template <typename T>
+T modelled(const std::string &line, bool readable, signed char code, T def)
 {
-    while (*s == ' ' || (*s >= '\t' && *s <= '\r'))
-        ++s;
-    const char *digits = s + (*s == '-' || *s == '+');
-    if (*digits < '0' || *digits > '9')
-        return false;
-    errno = 0;
-    long long x = std::strtoll(s, nullptr, 10);
-    if (errno == ERANGE || x < lo || x > hi)
-        return false;
-    v = static_cast<long>(x);
-    return true;
-}
-
-// An unsigned short, which takes a leading minus as the C library does.
-bool modelushort(const char *s, unsigned short &v)
-{
-    while (*s == ' ' || (*s >= '\t' && *s <= '\r'))
-        ++s;
-    bool neg = *s == '-';
-    const char *digits = s + (*s == '-' || *s == '+');
-    if (*digits < '0' || *digits > '9')
-        return false;
-    errno = 0;
-    unsigned long long mag = std::strtoull(digits, nullptr, 10);
-    if (errno == ERANGE || mag > USHRT_MAX)
-        return false;
-    v = static_cast<unsigned short>(neg ? 0 - mag : mag);
-    return true;
+    unsigned long long bits;
+    if (!readable || !modelint(line.c_str(), inttypeof(code), bits))
+        return def;
+    return static_cast<T>(bits);
 }
 
 void fail(const char *what, int op)
@@ -123,20 +98,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         case 1: {
             int v = -7;
-            long want = 3;
             vin("", &v, "d", 3, "");
-            if (!readable || !modelint(l, INT_MIN, INT_MAX, want))
-                want = 3;
-            if (v != want)
+            if (v != modelled(line, readable, cf_int, 3))
                 fail("d", static_cast<int>(i));
             break;
         }
         case 2: {
-            unsigned short v = 7, want = 9;
+            unsigned short v = 7;
             vin("", &v, "hu", 9, "");
-            if (!readable || !modelushort(l, want))
-                want = 9;
-            if (v != want)
+            if (v != modelled<unsigned short>(line, readable, cf_ushort, 9))
                 fail("hu", static_cast<int>(i));
             break;
         }
@@ -158,11 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             break;
         }
         case 5: {
-            long v = 0, want = 0;
+            long v = 0;
             vin("", &v, "ld", -4, "");
-            if (!readable || !modelint(l, LONG_MIN, LONG_MAX, want))
-                want = -4;
-            if (v != want)
+            if (v != modelled(line, readable, cf_long, -4L))
                 fail("ld", static_cast<int>(i));
             break;
         }
