@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // One pass over a table. Without a stream it counts the rows and watches
 // every quantity for a floating-point error, stopping once the table is too
 // long; with one it writes the rows. Both passes compute alike.

@@ -32,22 +32,24 @@ for sphere in (1e12, 3.3e12, 7.77e11):
         JOBS.append(b"%r\n\n\n%r\n" % (sphere, step))
 
 
-def run(command, answers, folder):
+def run(command, answers, folder, env):
     os.makedirs(folder)
-    p = subprocess.run([command], input=answers, cwd=folder, capture_output=True, timeout=300)
+    p = subprocess.run([command], input=answers, cwd=folder, env=env, capture_output=True,
+                       timeout=300)
     report = os.path.join(folder, "SPHTURN.OUT")
     data = open(report, "rb").read() if os.path.exists(report) else None
     return p.returncode, p.stdout, p.stderr, data
 
 
-def compare(first, second):
-    """The jobs whose answers differ, as a list of messages."""
+def compare(first, second, env=None):
+    """The jobs whose answers differ, as a list of messages; env, when
+    given, is the environment both commands run in."""
     work = tempfile.mkdtemp(prefix="sphturn-jobs.")
     differ = []
     try:
         for i, answers in enumerate(JOBS):
-            a = run(first, answers, os.path.join(work, "a%d" % i))
-            b = run(second, answers, os.path.join(work, "b%d" % i))
+            a = run(first, answers, os.path.join(work, "a%d" % i), env)
+            b = run(second, answers, os.path.join(work, "b%d" % i), env)
             if a != b:
                 what = [name for name, x, y in zip(("status", "console", "stderr", "report"), a, b)
                         if x != y]

@@ -56,13 +56,7 @@ class Windows(unittest.TestCase):
         wrapper = self.wrapper()
         sys.path.insert(0, os.path.join(SOURCE, "tests"))
         import crossjobs
-        old = dict(os.environ)
-        os.environ.update(ENV)
-        try:
-            self.assertEqual(crossjobs.compare(os.path.join(LINUX, "sphturn"), wrapper), [])
-        finally:
-            os.environ.clear()
-            os.environ.update(old)
+        self.assertEqual(crossjobs.compare(os.path.join(LINUX, "sphturn"), wrapper, ENV), [])
 
     def test_console_in_tmux(self):
         if not shutil.which("tmux"):
