@@ -13,8 +13,7 @@ namespace {
 using u64 = std::uint64_t;
 __extension__ typedef unsigned __int128 u128;
 
-constexpr int fastprec = 9;
-constexpr int maxcount = pow10detail::divmax;  // digits of the largest count, below 2^54
+constexpr int maxcount = fastfixeddetail::maxcount;
 
 }  // namespace
 
@@ -66,33 +65,13 @@ void roundhalf(decimal &x, int keep)
     x.nd = i + 1;
 }
 
-bool fastfixed(double v, int prec, u64 &r)
+bool fastfixeddetail::near(double v, int prec, u64 &r)
 {
+    // In range, as fastfixed found.
     const u64 bits = std::bit_cast<u64>(v) & ~(u64{1} << 63);
     const int be = static_cast<int>(bits >> 52);
-    // 2^-12 <= |v| < 2^52: v = m / 2^s with m of 53 bits and s from 1 to
-    // 64, so m * 10^p below holds in 128 bits for every p up to 19, and
-    // m * 10^p / 2^s, at most 10^17, in 64.
-    if (prec < 0 || prec > fastprec || be < 1023 - 12 || be >= 1023 + 52)
-        return false;
     const u64 m = (bits & ((u64{1} << 52) - 1)) | u64{1} << 52;
     const int s = 1075 - be;
-    // Most often the rule's two roundings come to rounding |v| * 10^prec,
-    // exact here as P / 2^s, to the nearest count: taking v to 16 digits
-    // moves it by at most 5e-16 of itself, less than P / 2^50 in units of
-    // 2^-s, and only a fraction that near a half can feel that.
-    {
-        const u128 P = u128{m} * pow10of(prec);
-        const auto whole = static_cast<u64>(P >> s);
-        const u64 frac = s == 64 ? static_cast<u64>(P) : static_cast<u64>(P) & ((u64{1} << s) - 1);
-        const u64 half = u64{1} << (s - 1);
-        const u64 margin = static_cast<u64>(P >> 50) + 1;
-        const u64 off = frac > half ? frac - half : half - frac;
-        if (off > margin && whole < pow10of(maxcount)) {
-            r = whole + (frac > half ? 1 : 0);
-            return true;
-        }
-    }
     // The decimal exponent from the binary one: exact or one low.
     int exp = ((be - 1023) * 1262611) >> 22;
     u128 prod = u128{m} * pow10of(sigdigits - 1 - exp);

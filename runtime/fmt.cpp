@@ -418,6 +418,99 @@ bool putfixed(sink &s, const spec &sp, double v, long prec, char prefix)
     return true;
 }
 
+// The digits of a count below 2^32 ending just before end, exactly n of
+// them with leading zeros.
+inline char *putcount32(char *end, std::uint32_t w, int n)
+{
+    for (; n >= 2; n -= 2) {
+        std::memcpy(end -= 2, digitpairs + 2 * (w % 100), 2);
+        w /= 100;
+    }
+    if (n > 0)
+        *--end = static_cast<char>('0' + w % 10);
+    return end;
+}
+
+// A right-aligned field of n characters in blanks, made where it goes:
+// the blanks are written and the end returned, for the caller to write
+// the rest backward from it. Null, with nothing written, when the space
+// left does not hold the field or it would take the text past INT_MAX:
+// the general path then writes it.
+inline char *blankfield(sink &s, std::size_t n, int width)
+{
+    const std::size_t w = static_cast<std::size_t>(width);
+    const std::size_t total = n > w ? n : w;
+    if (total > room(s) || length(s) > INT_MAX - total)
+        return nullptr;
+    // Eight blanks at a stroke while the field still covers them: what is
+    // not a blank is overwritten after.
+    constexpr char blanks[] = "        ";
+    char *const begin = s.at;
+    char *const lead = begin + (total - n);
+    char *b = begin;
+    for (; b < lead && b + 8 <= begin + total; b += 8)
+        std::memcpy(b, blanks, 8);
+    for (; b < lead; ++b)
+        *b = ' ';
+    s.at += total;
+    return s.at;
+}
+
+// The integer part of a finite v with |v| < 2^52, from its bits.
+inline std::uint64_t wholepart(double v)
+{
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(v) & ~(std::uint64_t{1} << 63);
+    const int s = 1075 - static_cast<int>(bits >> 52);
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+    return s > 52 ? 0 : m >> s;
+}
+
+// The report's %f: right-aligned in blanks, no '#', '-' or '0', a
+// precision up to 9. False, nothing written, where the general path must
+// write it.
+inline bool quickfixed(sink &s, const spec &sp, double v)
+{
+    const int p = sp.prec;
+    std::uint64_t r;
+    if (!fastfixed(v, p, r))
+        return false;
+    // The whole part is v's own unless the rounding carried into it; it
+    // comes from the bits while the count is still being made.
+    std::uint64_t whole = wholepart(v);
+    std::uint64_t frac = r - whole * pow10of(p);
+    if (frac >= pow10of(p)) {
+        ++whole;
+        frac -= pow10of(p);
+    }
+    const int wd = digitcount(whole);
+    const char prefix = std::signbit(v) ? '-' : sp.plus ? '+' : sp.space ? ' ' : 0;
+    const std::size_t n = static_cast<std::size_t>(wd + p) + (p > 0 ? 1 : 0) + (prefix ? 1 : 0);
+    char *end = blankfield(s, n, sp.width);
+    if (!end)
+        return false;
+    end = putcount32(end, static_cast<std::uint32_t>(frac), p);
+    if (p > 0)
+        *--end = '.';
+    end = putcount(end, whole, wd);
+    if (prefix)
+        *--end = prefix;
+    return true;
+}
+
+// A plain %d, %i or %u of an int: right-aligned in blanks, no flag or
+// precision.
+inline bool quickint(sink &s, const spec &sp, unsigned mag, bool neg)
+{
+    const int nd = digitcount(mag);
+    char *end = blankfield(s, static_cast<std::size_t>(nd) + (neg ? 1 : 0), sp.width);
+    if (!end)
+        return false;
+    end = putcount32(end, mag, nd);
+    if (neg)
+        *--end = '-';
+    return true;
+}
+
 void putreal(sink &s, const spec &sp, double v)
 {
     bool upper = sp.conv == 'E' || sp.conv == 'F' || sp.conv == 'G';
@@ -527,6 +620,27 @@ void putstr(sink &s, const spec &sp, const char *str, std::size_t n)
     pad(s, ' ', f.after);
 }
 
+// How apply takes a piece: its text alone; the report's two conversions,
+// each with a quick lane that writes the common field in place; any other
+// conversion; one with a star, whose width or precision comes first.
+enum lane : unsigned char { textonly, fixed, integer, plain, starred };
+
+lane laneof(spec &sp)
+{
+    if (sp.widthstar || sp.precstar)
+        return starred;
+    const bool flagless = !sp.minus && !sp.zero && !sp.alt;
+    if ((sp.conv | 0x20) == 'f') {
+        if (sp.prec < 0)
+            sp.prec = 6;  // what %f means without one
+        return flagless && sp.prec <= fastfixeddetail::maxprec ? fixed : plain;
+    }
+    const bool isint = sp.conv == 'd' || sp.conv == 'i' || sp.conv == 'u';
+    if (isint && flagless && !sp.plus && !sp.space && sp.prec < 0 && sp.mod == 0)
+        return integer;
+    return plain;
+}
+
 // Compiles fmt up to rtmaxpieces pieces; f.rest is where it stopped.
 // False at a conversion this formatter does not handle.
 bool compile(rtformat &f, const char *fmt)
@@ -542,6 +656,7 @@ bool compile(rtformat &f, const char *fmt)
         rtpiece &pc = f.piece[f.n++];
         pc.lit = p;
         pc.cv = spec{};
+        pc.lane = textonly;
         const char *pct = std::strchr(p, '%');
         if (!pct) {
             pc.litlen = std::strlen(p);
@@ -557,6 +672,7 @@ bool compile(rtformat &f, const char *fmt)
         p = parse(pct + 1, pc.cv);
         if (!p)
             return false;
+        pc.lane = laneof(pc.cv);
     }
     return true;
 }
@@ -628,37 +744,52 @@ bool apply(sink &s, const rtformat &f, std::va_list &args)
         const rtpiece &pc = f.piece[i];
         if (pc.litlen)
             put(s, pc.lit, pc.litlen);
-        if (!pc.cv.conv)
+        switch (pc.lane) {
+        case textonly:
             continue;
-        if (!pc.cv.widthstar && !pc.cv.precstar) {
-            if ((pc.cv.conv | 0x20) == 'f') {
-                // The report's conversion: straight to the integer method,
-                // the general one only where that does not apply.
-                const double v = va_arg(args, double);
-                const char prefix = std::signbit(v) ? '-' : pc.cv.plus ? '+' : pc.cv.space ? ' ' : 0;
-                if (!putfixed(s, pc.cv, v, pc.cv.prec < 0 ? 6 : pc.cv.prec, prefix))
-                    putreal(s, pc.cv, v);
+        case fixed: {
+            const double v = va_arg(args, double);
+            if (quickfixed(s, pc.cv, v))
+                continue;
+            putreal(s, pc.cv, v);
+            break;
+        }
+        case integer: {
+            if (pc.cv.conv == 'u') {
+                const unsigned v = va_arg(args, unsigned);
+                if (quickint(s, pc.cv, v, false))
+                    continue;
+                putint(s, pc.cv, v, false, false);
             } else {
-                convert(s, pc.cv, args);
+                const int v = va_arg(args, int);
+                const unsigned mag = v < 0 ? 0U - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+                if (quickint(s, pc.cv, mag, v < 0))
+                    continue;
+                putint(s, pc.cv, mag, v < 0, true);
             }
-            if (length(s) > INT_MAX)
-                return false;
-            continue;
+            break;
         }
-        spec sp = pc.cv;
-        if (sp.widthstar) {
-            int w = va_arg(args, int);
-            if (w < 0) {
-                sp.minus = true;
-                w = w == INT_MIN ? INT_MAX : -w;
+        case plain:
+            convert(s, pc.cv, args);
+            break;
+        default: {
+            spec sp = pc.cv;
+            if (sp.widthstar) {
+                int w = va_arg(args, int);
+                if (w < 0) {
+                    sp.minus = true;
+                    w = w == INT_MIN ? INT_MAX : -w;
+                }
+                sp.width = w;
             }
-            sp.width = w;
+            if (sp.precstar) {
+                int pr = va_arg(args, int);
+                sp.prec = pr < 0 ? -1 : pr;
+            }
+            convert(s, sp, args);
+            break;
         }
-        if (sp.precstar) {
-            int pr = va_arg(args, int);
-            sp.prec = pr < 0 ? -1 : pr;
         }
-        convert(s, sp, args);
         if (length(s) > INT_MAX)
             return false;
     }

@@ -42,6 +42,7 @@ struct rtpiece {
     const char *lit;  // literal text written before the conversion
     std::size_t litlen;
     rtconv cv;
+    unsigned char lane;  // how the conversion is applied: chosen when compiled
 };
 constexpr int rtmaxpieces = 16;
 struct rtformat {
