@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <vector>
 
 #include "calc/calc.h"
 #include "calc/cutmath.h"
@@ -14,24 +15,26 @@
 
 namespace {
 
-// One pass over a table. Without a stream it counts the rows and watches
-// every quantity for a floating-point error, stopping once the table is too
-// long; with one it writes the rows. Both passes compute alike.
-struct walk {
-    rowvals &r;
-    rtfile *out;
-    const rtformat *rowfmt;
-    long rows;
-    double pXF, pYF;  // the last written row's XF and YF
-    const char *fault;
-    bool failed;      // a write to the report failed
+// What a row of the report shows.
+struct shown {
+    int N;
+    double XF, DX, YF, DY, WD;
 };
 
-// False when the count pass has seen enough.
+// The pass over a table: it works out every row, keeps what each shows
+// and watches every quantity for a floating-point error, stopping once the
+// table is too long. Nothing is written until the whole table has been
+// accepted, so a refused job never touches the report.
+struct walk {
+    rowvals &r;
+    std::vector<shown> &rows;
+    double pXF, pYF;  // the last row's XF and YF
+    const char *fault;
+};
+
+// False when the pass has seen enough.
 bool watch(walk &w)
 {
-    if (w.out)
-        return true;
     const rowvals &r = w.r;
     // v - v is 0 for every finite v and NaN otherwise: one test for the
     // row, and the values taken one by one only when it fails.
@@ -45,7 +48,7 @@ bool watch(walk &w)
             }
         }
     }
-    return w.rows <= maxcuts;
+    return static_cast<long>(w.rows.size()) <= maxcuts;
 }
 
 // Steps common to both tables once a row's values are computed: the
@@ -57,11 +60,9 @@ void putrow(walk &w)
         r.DX = differenceof<ext>(r.XF, w.pXF);
         r.DY = differenceof<ext>(r.YF, w.pYF);
     }
-    if (w.out && rtcfprintf(w.out, w.rowfmt, r.N, r.XF, r.DX, r.YF, r.DY, r.WD) < 0)
-        w.failed = true;
+    w.rows.push_back({r.N, r.XF, r.DX, r.YF, r.DY, r.WD});
     w.pXF = r.XF;
     w.pYF = r.YF;
-    ++w.rows;
 }
 
 }  // namespace
@@ -156,15 +157,20 @@ void cuttab()
         rtprintf("INCREMENT MUST BE GREATER THAN ZERO\n");
         giveup();
     }
+    // The table is worked out once, on a copy of the row: the row takes
+    // its last values only once the job is accepted.
     rowvals scratch = row;
-    walk count{scratch, nullptr, nullptr, 0, 0, 0, nullptr, false};
-    table(count);
-    if (count.fault)
-        fperror(count.fault);
-    if (count.rows > maxcuts) {
+    std::vector<shown> rows;
+    rows.reserve(maxcuts + 1);  // reserved, not touched: a short table costs nothing
+    walk pass{scratch, rows, 0, 0, nullptr};
+    table(pass);
+    if (pass.fault)
+        fperror(pass.fault);
+    if (static_cast<long>(rows.size()) > maxcuts) {
         rtprintf("TOO MANY CUTS: USE A LARGER INCREMENT\n");
         giveup();
     }
+    row = scratch;
 
     rtfile *f = rtopen(reportname);
     if (!f) {
@@ -175,9 +181,10 @@ void cuttab()
     // The row's format is read once, not once a row.
     rtformat rowfmt;
     rtcompile(rowfmt, "%3d%9.3lf%+9.3lf%9.3lf%+9.3lf%9.3lf\n");
-    walk out{row, f, &rowfmt, 0, 0, 0, nullptr, false};
-    table(out);
-    if (rtclose(f) != 0 || out.failed) {
+    bool failed = false;
+    for (const shown &r : rows)
+        failed |= rtcfprintf(f, &rowfmt, r.N, r.XF, r.DX, r.YF, r.DY, r.WD) < 0;
+    if (rtclose(f) != 0 || failed) {
         rtprintf("FAILED TO WRITE OUTPUT FILE: %s\n", reportname);
         giveup();
     }
