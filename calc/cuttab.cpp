@@ -3,7 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
-#include <vector>
+#include <iterator>
+#include <span>
 
 #include "calc/calc.h"
 #include "calc/cutmath.h"
@@ -15,11 +16,14 @@
 
 namespace {
 
-// What a row of the report shows.
+// What a row of the report shows, kept for every row of the longest
+// table the report takes and one more, which refuses it. Static: pages a
+// short table does not reach are never touched.
 struct shown {
     int N;
     double XF, DX, YF, DY, WD;
 };
+shown kept[maxcuts + 1];
 
 // The pass over a table: it works out every row, keeps what each shows
 // and watches every quantity for a floating-point error, stopping once the
@@ -27,7 +31,7 @@ struct shown {
 // accepted, so a refused job never touches the report.
 struct walk {
     rowvals &r;
-    std::vector<shown> &rows;
+    long rows;        // kept so far
     double pXF, pYF;  // the last row's XF and YF
     const char *fault;
 };
@@ -48,7 +52,7 @@ bool watch(walk &w)
             }
         }
     }
-    return static_cast<long>(w.rows.size()) <= maxcuts;
+    return w.rows <= maxcuts;
 }
 
 // Steps common to both tables once a row's values are computed: the
@@ -60,7 +64,9 @@ void putrow(walk &w)
         r.DX = differenceof<ext>(r.XF, w.pXF);
         r.DY = differenceof<ext>(r.YF, w.pYF);
     }
-    w.rows.push_back({r.N, r.XF, r.DX, r.YF, r.DY, r.WD});
+    if (w.rows < static_cast<long>(std::size(kept)))
+        kept[w.rows] = {r.N, r.XF, r.DX, r.YF, r.DY, r.WD};
+    ++w.rows;
     w.pXF = r.XF;
     w.pYF = r.YF;
 }
@@ -160,13 +166,11 @@ void cuttab()
     // The table is worked out once, on a copy of the row: the row takes
     // its last values only once the job is accepted.
     rowvals scratch = row;
-    std::vector<shown> rows;
-    rows.reserve(maxcuts + 1);  // reserved, not touched: a short table costs nothing
-    walk pass{scratch, rows, 0, 0, nullptr};
+    walk pass{scratch, 0, 0, 0, nullptr};
     table(pass);
     if (pass.fault)
         fperror(pass.fault);
-    if (static_cast<long>(rows.size()) > maxcuts) {
+    if (pass.rows > maxcuts) {
         rtprintf("TOO MANY CUTS: USE A LARGER INCREMENT\n");
         giveup();
     }
@@ -182,7 +186,7 @@ void cuttab()
     rtformat rowfmt;
     rtcompile(rowfmt, "%3d%9.3lf%+9.3lf%9.3lf%+9.3lf%9.3lf\n");
     bool failed = false;
-    for (const shown &r : rows)
+    for (const shown &r : std::span(kept, static_cast<std::size_t>(pass.rows)))
         failed |= rtcfprintf(f, &rowfmt, r.N, r.XF, r.DX, r.YF, r.DY, r.WD) < 0;
     if (rtclose(f) != 0 || failed) {
         rtprintf("FAILED TO WRITE OUTPUT FILE: %s\n", reportname);

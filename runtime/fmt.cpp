@@ -14,10 +14,12 @@
 namespace {
 
 // Where the text goes: the first cap - 1 characters into the caller's
-// buffer, or all of it to the stream f through a staging buffer written
-// out when full and at the end. [at, end) is the space left; what the
-// whole text needs is what lies before at plus past, the part written out
-// of the stage or left out of a full buffer.
+// buffer; or all of it to the stream f, straight into a file's own buffer,
+// or through a staging buffer for a console stream, written out when full
+// and at the end. [at, end) is the space left; what the whole text needs
+// is what lies between base and at plus past, the part written out before
+// or left out of a full buffer, less the CRs put before LFs for a file
+// that stores "\n" as CR LF.
 constexpr std::size_t stagesize = 512;
 
 struct sink {
@@ -25,23 +27,30 @@ struct sink {
     char *end;
     char *base;
     std::size_t past;
+    std::size_t crs;
     rtfile *f;
+    bool direct;  // into the file's own buffer
+    bool crlf;
     bool failed;
 };
 
 sink tobuffer(char *buf, std::size_t cap)
 {
-    return {buf, cap > 0 ? buf + cap - 1 : buf, buf, 0, nullptr, false};
+    return {buf, cap > 0 ? buf + cap - 1 : buf, buf, 0, 0, nullptr, false, false, false};
 }
 
 sink tostream(rtfile *f, char (&stage)[stagesize])
 {
-    return {stage, stage + sizeof stage, stage, 0, f, false};
+    if (!f->fp) {
+        char *at = f->buf + f->used;
+        return {at, f->buf + rtbufsize, at, 0, 0, f, true, f->text, false};
+    }
+    return {stage, stage + sizeof stage, stage, 0, 0, f, false, false, false};
 }
 
 inline std::size_t length(const sink &s)
 {
-    return s.past + static_cast<std::size_t>(s.at - s.base);
+    return s.past + static_cast<std::size_t>(s.at - s.base) - s.crs;
 }
 
 inline std::size_t room(const sink &s)
@@ -49,11 +58,19 @@ inline std::size_t room(const sink &s)
     return static_cast<std::size_t>(s.end - s.at);
 }
 
+// Hands what is in the space to the stream, which writes it out, and
+// starts again at the space's beginning.
 void drain(sink &s)
 {
     std::size_t n = static_cast<std::size_t>(s.at - s.base);
-    if (n > 0 && !s.failed && rtwrite(s.f, s.base, n) != 0)
+    if (s.direct) {
+        s.f->used = static_cast<std::size_t>(s.at - s.f->buf);
+        if (rtflush(s.f) != 0)
+            s.failed = true;
+        s.base = s.f->buf + s.f->used;
+    } else if (n > 0 && !s.failed && rtwrite(s.f, s.base, n) != 0) {
         s.failed = true;
+    }
     s.past += n;
     s.at = s.base;
 }
@@ -182,7 +199,7 @@ inline bool layout(sink &out, const spec &s, std::size_t body, bool zeropad, fie
     std::size_t total = body > w ? body : w;
     const std::size_t len = length(out);
     if (len > INT_MAX || total > INT_MAX - len) {
-        out.past = std::size_t{INT_MAX} + 1;
+        out.past = std::size_t{INT_MAX} + 1 + out.crs;  // a length past INT_MAX
         return false;
     }
     if (body >= w)
@@ -610,13 +627,48 @@ void putreal(sink &s, const spec &sp, double v)
     }
 }
 
+// Text that may hold line ends: literal text, strings and characters. A
+// file that stores "\n" as CR LF gets its CR here: nothing else the
+// formatter writes is a line end.
+void putlines(sink &s, const char *p, std::size_t n)
+{
+    if (!s.crlf) {
+        put(s, p, n);
+        return;
+    }
+    // Most text between conversions is a few characters.
+    if (constexpr std::size_t shorttext = 16; n <= shorttext && 2 * n <= room(s)) {
+        char *o = s.at;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (p[i] == '\n') {
+                *o++ = '\r';
+                ++s.crs;
+            }
+            *o++ = p[i];
+        }
+        s.at = o;
+        return;
+    }
+    while (n > 0) {
+        const char *nl = static_cast<const char *>(std::memchr(p, '\n', n));
+        const std::size_t run = nl ? static_cast<std::size_t>(nl - p) : n;
+        put(s, p, run);
+        if (!nl)
+            return;
+        put(s, "\r\n", 2);
+        ++s.crs;
+        p = nl + 1;
+        n -= run + 1;
+    }
+}
+
 void putstr(sink &s, const spec &sp, const char *str, std::size_t n)
 {
     field f;
     if (!layout(s, sp, n, false, f))
         return;
     pad(s, ' ', f.before);
-    put(s, str, n);
+    putlines(s, str, n);
     pad(s, ' ', f.after);
 }
 
@@ -743,7 +795,7 @@ bool apply(sink &s, const rtformat &f, std::va_list &args)
     for (int i = 0; i < f.n; ++i) {
         const rtpiece &pc = f.piece[i];
         if (pc.litlen)
-            put(s, pc.lit, pc.litlen);
+            putlines(s, pc.lit, pc.litlen);
         switch (pc.lane) {
         case textonly:
             continue;
@@ -798,8 +850,13 @@ bool apply(sink &s, const rtformat &f, std::va_list &args)
 
 int finish(sink &s)
 {
-    if (s.f)
+    if (s.direct) {
+        // The text stays in the file's buffer, written out with the rest.
+        s.f->used = static_cast<std::size_t>(s.at - s.f->buf);
+        s.failed = s.failed || s.f->failed;
+    } else if (s.f) {
         drain(s);
+    }
     const std::size_t len = length(s);
     if (len > INT_MAX || s.failed)
         return -1;

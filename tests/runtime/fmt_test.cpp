@@ -312,6 +312,58 @@ TEST(IntegerText, AgreesWithCLibrary)
 
 namespace {
 
+// The whole file read back.
+std::string readall(const char *name)
+{
+    std::string text;
+    if (std::FILE *f = std::fopen(name, "rb")) {
+        char chunk[4096];
+        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+            text.append(chunk, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
+std::string withcrlf(const std::string &text)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
+// A file's text goes straight into its buffer: every "\n" of literal text,
+// a string or a character stored as CR LF, on either side of the buffer's
+// end, and the count returned is of the characters before that.
+TEST(Streams, TextFileStoresLineEndsAsCrLf)
+{
+    const std::string name = testing::TempDir() + "fmt_test_text.out";
+    rtfile *f = rtopen(name.c_str());
+    ASSERT_NE(f, nullptr);
+    rtformat row;
+    ASSERT_TRUE(rtcompile(row, "%3d%9.3lf%+9.3lf\n"));
+    std::string want;
+    char buf[128];
+    for (int i = 0; i < 3000; ++i) {  // more than one buffer of rows
+        const int n = rtcsnprintf(buf, sizeof buf, &row, i, i * 0.0305, -0.0125);
+        want += buf;
+        ASSERT_EQ(rtcfprintf(f, &row, i, i * 0.0305, -0.0125), n);
+    }
+    std::string lines;
+    for (int i = 0; i < 20000; ++i)
+        lines += i % 7 ? 'x' : '\n';
+    EXPECT_EQ(rtfprintf(f, "%s|%c%-3c|%.5s\n", lines.c_str(), '\n', '\n', "ab\ncdefg"),
+              static_cast<int>(lines.size()) + 12);
+    want += lines + "|\n\n  |ab\ncd\n";
+    const char *literal = "a literal of more than sixteen characters\n\nand more\n";
+    EXPECT_EQ(rtfprintf(f, "%s", "") + rtfprintf(f, literal), static_cast<int>(std::strlen(literal)));
+    want += literal;
+    ASSERT_EQ(rtclose(f), 0);
+    EXPECT_EQ(readall(name.c_str()), withcrlf(want));
+    std::remove(name.c_str());
+}
+
 // A write that cannot be done is reported: at the latest by the close.
 TEST(Streams, FailedWritesAreReported)
 {
