@@ -473,6 +473,26 @@ inline char *blankfield(sink &s, std::size_t n, int width)
     return s.at;
 }
 
+// The eight decimal digits of x < 10^8 as characters in a word, the first
+// in its lowest byte: the word is split into its two halves of four
+// digits, their hundreds, then their tens, each step in every lane at
+// once by a multiplication.
+inline std::uint64_t eightdigits(std::uint32_t x)
+{
+    std::uint64_t v = x / 10000 | std::uint64_t{x % 10000} << 32;
+    std::uint64_t t = (v * 10486 >> 20) & 0x0000007F0000007F;  // v / 100 for v < 10^4
+    v = t | (v - t * 100) << 16;
+    t = (v * 103 >> 10) & 0x000F000F000F000F;  // v / 10 for v < 100
+    v = t | (v - t * 10) << 8;
+    return v | 0x3030303030303030;
+}
+
+// A word with its low k bytes set, k from 0 to 7.
+inline std::uint64_t lowbytes(int k)
+{
+    return (std::uint64_t{1} << (8 * k)) - 1;
+}
+
 // The integer part of a finite v with |v| < 2^52, from its bits.
 inline std::uint64_t wholepart(double v)
 {
@@ -502,9 +522,26 @@ inline bool quickfixed(sink &s, const spec &sp, double v)
     const int wd = digitcount(whole);
     const char prefix = std::signbit(v) ? '-' : sp.plus ? '+' : sp.space ? ' ' : 0;
     const std::size_t n = static_cast<std::size_t>(wd + p) + (p > 0 ? 1 : 0) + (prefix ? 1 : 0);
+    char *const begin = s.at;
     char *end = blankfield(s, n, sp.width);
     if (!end)
         return false;
+    // A count of at most eight digits, as the report's are, in a field of
+    // nine or more: two overlapping words hold its last nine characters,
+    // the eight digits and the point, its leading zeros turned blanks.
+    if (std::endian::native == std::endian::little && r < 100000000 && end - begin >= 9
+        && p >= 1 && p <= 7) {
+        const int zeros = 8 - p - wd;
+        const std::uint64_t d = eightdigits(static_cast<std::uint32_t>(r))
+                                - (lowbytes(zeros) & 0x1010101010101010);  // '0' - ' '
+        const std::uint64_t w = (d >> 8 & lowbytes(7 - p)) | std::uint64_t{'.'} << 8 * (7 - p)
+                                | (d & ~lowbytes(8 - p));
+        std::memcpy(end - 9, &d, 8);
+        std::memcpy(end - 8, &w, 8);
+        if (prefix)
+            end[-p - 2 - wd] = prefix;
+        return true;
+    }
     end = putcount32(end, static_cast<std::uint32_t>(frac), p);
     if (p > 0)
         *--end = '.';

@@ -192,14 +192,20 @@ fixed fmul(const fixed &a, const fixed &b)
     return r;
 }
 
-fixed fdiv(const fixed &a, std::uint64_t k)
+// By a divisor below 2^32, as every one here is, half a word at a time:
+// the remainder and the next half fit in 64 bits.
+fixed fdiv(const fixed &a, std::uint32_t k)
 {
     fixed r{};
-    u128 rest = 0;
+    std::uint64_t rest = 0;
     for (int i = 3; i >= 0; --i) {
-        u128 cur = (rest << 64) | a.w[i];
-        r.w[i] = static_cast<std::uint64_t>(cur / k);
-        rest = cur % k;
+        std::uint64_t q = 0;
+        for (int half = 32; half >= 0; half -= 32) {
+            const std::uint64_t cur = rest << 32 | (a.w[i] >> half & 0xFFFFFFFF);
+            q = q << 32 | cur / k;
+            rest = cur % k;
+        }
+        r.w[i] = q;
     }
     r.neg = a.neg;
     return r;
@@ -262,7 +268,7 @@ fixed fseries(const fixed &r, bool cosine)
     fixed term = cosine ? one : r;
     fixed sum = term;
     for (int k = 1; k < 80; ++k) {
-        std::uint64_t n = cosine ? 2 * k : 2 * k + 1;
+        const std::uint32_t n = cosine ? 2 * k : 2 * k + 1;
         term = fdiv(fmul(term, r2), n * (n - 1));
         term.neg = !term.neg;
         if (fzero(term))

@@ -1,11 +1,16 @@
-// The integer method for %f against the digits of todecimal and roundhalf,
-// on millions of values: the two must never differ.
+// The digits of a real: the 16 significant digits against the standard
+// library's, and the integer method for %f against the digits of todecimal
+// and roundhalf, on millions of values: they must never differ.
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <limits>
 #include <random>
+#include <string>
 
 #include "runtime/decimal.h"
 #include "tests/runtime/slowcount.h"
@@ -87,6 +92,59 @@ TEST(FastFixed, AgreesWithTheDigitRule)
     around(0x1p52, 1000);
     EXPECT_EQ(check.differ, 0);
     EXPECT_GT(check.taken, 10000000);
+}
+
+// The 16 digits against std::to_chars, which rounds the exact value to
+// them, halves to even, over the whole range of the doubles.
+TEST(Digits, SixteenCorrectlyRounded)
+{
+    long differ = 0;
+    auto check = [&differ](double v) {
+        if (!std::isfinite(v) || v == 0)
+            return;
+        char text[32];
+        auto res = std::to_chars(text, text + sizeof text, std::fabs(v), std::chars_format::scientific, 15);
+        std::string want(text, res.ptr);
+        const decimal x = todecimal(v);
+        std::string digits(x.d, x.d + x.nd);
+        digits.resize(16, '0');
+        char exp[16];
+        std::snprintf(exp, sizeof exp, "e%c%02d", x.exp < 0 ? '-' : '+', x.exp < 0 ? -x.exp : x.exp);
+        const std::string got = digits.substr(0, 1) + "." + digits.substr(1) + exp;
+        if (got != want && ++differ <= 10)
+            ADD_FAILURE() << std::hexfloat << v << ": " << got << ", not " << want;
+    };
+    std::mt19937_64 rng(1222);
+    std::uniform_real_distribution<double> logscale(-1074, 1024);
+    for (int i = 0; i < 400000; ++i) {
+        check(std::bit_cast<double>(rng()));
+        check(std::exp2(logscale(rng)));
+        check(std::bit_cast<double>(rng() % (std::uint64_t{1} << 52)));  // subnormal
+    }
+    // Exact ties at the 16th digit: a 17th digit 5 and nothing after.
+    for (int i = 0; i < 100000; ++i) {
+        check(static_cast<double>(1000000000000000 + rng() % 3000000000000000) + 0.5);
+        check((static_cast<double>(rng() % 100000000000000) * 2 + 1) * 0x1p-40);
+    }
+    // Integers of 17 digits and more, and the ends and powers of the range.
+    for (int i = 0; i < 100000; ++i)
+        check(static_cast<double>(10000000000000000 + rng() % 90000000000000000));
+    for (int e = -1074; e <= 1023; ++e) {
+        const double p = std::ldexp(1.0, e);
+        check(p);
+        check(std::nextafter(p, 0.0));
+        check(std::nextafter(p, HUGE_VAL));
+    }
+    for (int e = -323; e <= 308; ++e) {
+        const double p = std::pow(10.0, e);
+        check(p);
+        check(std::nextafter(p, 0.0));
+        check(std::nextafter(p, HUGE_VAL));
+    }
+    check(std::numeric_limits<double>::max());
+    check(std::numeric_limits<double>::denorm_min());
+    check(-2.675);
+    EXPECT_EQ(differ, 0);
 }
 
 TEST(FastFixed, LeavesWhatItCannotDoToTheGeneralPath)

@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "runtime/fmt.h"
 #include "runtime/stream.h"
@@ -274,6 +275,49 @@ TEST(RealText, AgreesWithCLibraryAwayFromTies)
         std::snprintf(want, sizeof want, format, v);
         ASSERT_EQ(fmt(format, v), want) << format << " " << std::hexfloat << v;
         ++compared;
+    }
+    EXPECT_GT(compared, 100000);
+}
+
+// A '#' changes nothing in a %f with decimals but sends it the general
+// way: the report's quick field and the general one must write the same
+// text, over the edges of the quick one's eight-digit words (counts of
+// eight digits and nine, wholes of 0 and carries into the whole part,
+// fields of eight characters to ten), and into a buffer one short.
+TEST(RealText, QuickFieldAsTheGeneralOne)
+{
+    std::mt19937_64 rng(1223);
+    const double edges[] = {0.0, 0.0004, 0.0005, 0.9996, 9.9996, 99999.9995, 9999999.5, 99999999.0,
+                            0.0625, 1234.5675, 1998.8, 0x1p-12, 0x1p-13, 0x1p52, 1e15, 1e16};
+    int compared = 0;
+    auto compare = [&compared](double v, int width, int prec, const char *flags) {
+        char quick[32], general[32];
+        std::snprintf(quick, sizeof quick, "%%%s%d.%df", flags, width, prec);
+        std::snprintf(general, sizeof general, "%%#%s%d.%df", flags, width, prec);
+        const std::string want = fmt(general, v);
+        ASSERT_EQ(fmt(quick, v), want) << quick << " " << std::hexfloat << v;
+        // A buffer too short for the field leaves the rest to the general path.
+        std::vector<char> small(want.size());
+        ASSERT_EQ(rtsnprintf(small.data(), small.size(), quick, v), static_cast<int>(want.size()));
+        ASSERT_EQ(std::string(small.data()), want.substr(0, want.size() - 1)) << quick;
+        ++compared;
+    };
+    for (double e : edges) {
+        for (int k = -2; k <= 2; ++k) {
+            double v = e;
+            for (int u = 0; u < (k < 0 ? -k : k); ++u)
+                v = std::nextafter(v, k < 0 ? 0.0 : HUGE_VAL);
+            for (int prec = 1; prec <= 9; ++prec)
+                for (int width = 0; width <= 12; ++width)
+                    for (const char *flags : {"", "+", " "})
+                        for (double sv : {v, -v})
+                            compare(sv, width, prec, flags);
+        }
+    }
+    for (int i = 0; i < 100000; ++i) {
+        const double v = std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 80) - 80);
+        compare(rng() % 2 ? v : -v, static_cast<int>(rng() % 14), static_cast<int>(1 + rng() % 9),
+                rng() % 2 ? "" : "+");
     }
     EXPECT_GT(compared, 100000);
 }
