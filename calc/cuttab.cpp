@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <iterator>
-#include <span>
 
 #include "calc/calc.h"
 #include "calc/cutmath.h"
@@ -17,11 +16,12 @@
 namespace {
 
 // What a row of the report shows, kept for every row of the longest
-// table the report takes and one more, which refuses it. Static: pages a
-// short table does not reach are never touched.
+// table the report takes and one more, which refuses it: the cut number
+// is the row's index, and the increments are worked out again from the
+// rows either side, as they were first. Static and small: a page a table
+// does not reach is never touched, and each one touched costs.
 struct shown {
-    int N;
-    double XF, DX, YF, DY, WD;
+    double XF, YF, WD;
 };
 shown kept[maxcuts + 1];
 
@@ -33,6 +33,7 @@ struct walk {
     rowvals &r;
     long rows;        // kept so far
     double pXF, pYF;  // the last row's XF and YF
+    double DX0, DY0;  // the first row's increments, which are not differences
     const char *fault;
 };
 
@@ -63,9 +64,12 @@ void putrow(walk &w)
     if (r.N != 0) {
         r.DX = differenceof<ext>(r.XF, w.pXF);
         r.DY = differenceof<ext>(r.YF, w.pYF);
+    } else {
+        w.DX0 = r.DX;
+        w.DY0 = r.DY;
     }
     if (w.rows < static_cast<long>(std::size(kept)))
-        kept[w.rows] = {r.N, r.XF, r.DX, r.YF, r.DY, r.WD};
+        kept[w.rows] = {r.XF, r.YF, r.WD};
     ++w.rows;
     w.pXF = r.XF;
     w.pYF = r.YF;
@@ -166,7 +170,7 @@ void cuttab()
     // The table is worked out once, on a copy of the row: the row takes
     // its last values only once the job is accepted.
     rowvals scratch = row;
-    walk pass{scratch, 0, 0, 0, nullptr};
+    walk pass{scratch, 0, 0, 0, 0, 0, nullptr};
     table(pass);
     if (pass.fault)
         fperror(pass.fault);
@@ -186,8 +190,12 @@ void cuttab()
     rtformat rowfmt;
     rtcompile(rowfmt, "%3d%9.3lf%+9.3lf%9.3lf%+9.3lf%9.3lf\n");
     bool failed = false;
-    for (const shown &r : std::span(kept, static_cast<std::size_t>(pass.rows)))
-        failed |= rtcfprintf(f, &rowfmt, r.N, r.XF, r.DX, r.YF, r.DY, r.WD) < 0;
+    for (int N = 0; N < pass.rows; ++N) {
+        const shown &r = kept[N];
+        const double DX = N ? differenceof<ext>(r.XF, kept[N - 1].XF) : pass.DX0;
+        const double DY = N ? differenceof<ext>(r.YF, kept[N - 1].YF) : pass.DY0;
+        failed |= rtcfprintf(f, &rowfmt, N, r.XF, DX, r.YF, DY, r.WD) < 0;
+    }
     if (rtclose(f) != 0 || failed) {
         rtprintf("FAILED TO WRITE OUTPUT FILE: %s\n", reportname);
         giveup();

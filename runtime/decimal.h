@@ -4,6 +4,8 @@
 #pragma once
 
 #include <bit>
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 #include "runtime/pow10.h"
@@ -28,6 +30,7 @@ void roundhalf(decimal &x, int keep);
 namespace fastfixeddetail {
 
 constexpr int maxprec = 9;
+inline constexpr double tens[maxprec + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 constexpr int maxcount = pow10detail::divmax;  // digits of the largest count, below 2^54
 
 // The part of fastfixed that takes v to 16 digits first, for a fraction
@@ -54,6 +57,24 @@ inline bool fastfixed(double v, int prec, std::uint64_t &r)
     // m * 10^p / 2^s, at most 10^17, in 64.
     if (prec < 0 || prec > fastfixeddetail::maxprec || be < 1023 - 12 || be >= 1023 + 52)
         return false;
+    // First in doubles, where they are doubles: y, the product |v| 10^prec
+    // rounded once, lies within 2^-53 y of the true product, and taking v
+    // to 16 digits moves that by at most 5e-16 of itself. Where y's
+    // fraction is more than 2^-49 y, which exceeds both together, from a
+    // half, both of the rule's roundings come to y's nearest integer. From
+    // y = 2^48 on, no fraction is that far.
+    if constexpr (FLT_EVAL_METHOD == 0) {
+        const double y = std::fabs(v) * fastfixeddetail::tens[prec];
+        if (y < 0x1p53) {
+            const auto t = static_cast<std::int64_t>(y);
+            const double frac = y - static_cast<double>(t);  // exact
+            if (std::fabs(frac - 0.5) > y * 0x1p-49) {
+                r = static_cast<u64>(t) + (frac > 0.5 ? 1 : 0);
+                return true;
+            }
+        }
+    }
+    // Then in integers.
     const u64 m = (bits & ((u64{1} << 52) - 1)) | u64{1} << 52;
     const int s = 1075 - be;
     // Most often the rule's two roundings come to rounding |v| * 10^prec,

@@ -511,15 +511,19 @@ inline bool quickfixed(sink &s, const spec &sp, double v)
     std::uint64_t r;
     if (!fastfixed(v, p, r))
         return false;
-    // The whole part is v's own unless the rounding carried into it; it
-    // comes from the bits while the count is still being made.
+    // The whole part is v's own unless the rounding carried into it. It
+    // and its digits come from the bits while the count is still being
+    // made: a whole part below 2^b has at most n + 1 digits, at least n.
     std::uint64_t whole = wholepart(v);
+    const int b = static_cast<int>(std::bit_cast<std::uint64_t>(v) >> 52 & 0x7FF) - 1022;
+    const int n10 = b > 0 ? (b * 1233) >> 12 : 0;  // log10(2) is about 1233 / 4096
+    int wd = n10 + (whole >= pow10of(n10) || n10 == 0 ? 1 : 0);
     std::uint64_t frac = r - whole * pow10of(p);
-    if (frac >= pow10of(p)) {
+    if (frac >= pow10of(p)) [[unlikely]] {
         ++whole;
         frac -= pow10of(p);
+        wd = digitcount(whole);
     }
-    const int wd = digitcount(whole);
     const char prefix = std::signbit(v) ? '-' : sp.plus ? '+' : sp.space ? ' ' : 0;
     const std::size_t n = static_cast<std::size_t>(wd + p) + (p > 0 ? 1 : 0) + (prefix ? 1 : 0);
     char *const begin = s.at;
