@@ -493,15 +493,6 @@ inline std::uint64_t lowbytes(int k)
     return (std::uint64_t{1} << (8 * k)) - 1;
 }
 
-// The integer part of a finite v with |v| < 2^52, from its bits.
-inline std::uint64_t wholepart(double v)
-{
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(v) & ~(std::uint64_t{1} << 63);
-    const int s = 1075 - static_cast<int>(bits >> 52);
-    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
-    return s > 52 ? 0 : m >> s;
-}
-
 // The report's %f: right-aligned in blanks, no '#', '-' or '0', a
 // precision up to 9. False, nothing written, where the general path must
 // write it.
@@ -514,7 +505,7 @@ inline bool quickfixed(sink &s, const spec &sp, double v)
     // The whole part is v's own unless the rounding carried into it. It
     // and its digits come from the bits while the count is still being
     // made: a whole part below 2^b has at most n + 1 digits, at least n.
-    std::uint64_t whole = wholepart(v);
+    auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(std::fabs(v)));
     const int b = static_cast<int>(std::bit_cast<std::uint64_t>(v) >> 52 & 0x7FF) - 1022;
     const int n10 = b > 0 ? (b * 1233) >> 12 : 0;  // log10(2) is about 1233 / 4096
     int wd = n10 + (whole >= pow10of(n10) || n10 == 0 ? 1 : 0);
