@@ -4,7 +4,6 @@
 #include "runtime/pow10.h"
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -12,8 +11,6 @@ namespace {
 using u64 = std::uint64_t;
 using u32 = std::uint32_t;
 __extension__ typedef unsigned __int128 u128;
-
-constexpr int maxcount = fastfixeddetail::maxcount;
 
 // A nonnegative integer in 32-bit limbs, the lowest first. The largest
 // one made below is 2 m 10^t for a subnormal's m and t = 339, under 2^1181,

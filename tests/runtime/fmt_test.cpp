@@ -400,8 +400,9 @@ TEST(Streams, TextFileStoresLineEndsAsCrLf)
     EXPECT_EQ(rtfprintf(f, "%s|%c%-3c|%.5s\n", lines.c_str(), '\n', '\n', "ab\ncdefg"),
               static_cast<int>(lines.size()) + 12);
     want += lines + "|\n\n  |ab\ncd\n";
-    const char *literal = "a literal of more than sixteen characters\n\nand more\n";
-    EXPECT_EQ(rtfprintf(f, "%s", "") + rtfprintf(f, literal), static_cast<int>(std::strlen(literal)));
+    const std::string literal = "a literal of more than sixteen characters\n\nand more\n";
+    EXPECT_EQ(rtfprintf(f, "a literal of more than sixteen characters\n\nand more\n%s", ""),
+              static_cast<int>(literal.size()));
     want += literal;
     ASSERT_EQ(rtclose(f), 0);
     EXPECT_EQ(readall(name.c_str()), withcrlf(want));
