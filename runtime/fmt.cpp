@@ -265,6 +265,12 @@ void putfield(sink &s, const field &f, char prefix, std::size_t zeros, std::size
         s.at += total;
 }
 
+// The sign or blank before a number's digits, if any.
+inline char prefixof(const spec &sp, bool neg, bool sign = true)
+{
+    return neg ? '-' : sign && sp.plus ? '+' : sign && sp.space ? ' ' : 0;
+}
+
 void putint(sink &s, const spec &sp, unsigned long mag, bool neg, bool sign)
 {
     char digits[24];
@@ -274,10 +280,7 @@ void putint(sink &s, const spec &sp, unsigned long mag, bool neg, bool sign)
         digits[sizeof digits - 1 - n++] = static_cast<char>('0' + mag % 10);
     int prec = sp.prec < 0 ? 1 : sp.prec;
     std::size_t zeros = prec > n ? static_cast<std::size_t>(prec - n) : 0;
-    char prefix = 0;
-    if (neg) prefix = '-';
-    else if (sign && sp.plus) prefix = '+';
-    else if (sign && sp.space) prefix = ' ';
+    const char prefix = prefixof(sp, neg, sign);
     std::size_t body = (prefix ? 1 : 0) + zeros + static_cast<std::size_t>(n);
     field f;
     if (!layout(s, sp, body, sp.zero && sp.prec < 0, f))
@@ -381,16 +384,10 @@ constexpr char digitpairs[] =
     "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
     "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
 
-// Writes n digits of v ending just before end, with leading zeros;
-// returns where they start. Counts below 2^32, as most are, take the
-// cheaper 32-bit arithmetic.
-inline char *putcount(char *end, std::uint64_t v, int n)
+// Writes n digits of a count below 2^32 ending just before end, with
+// leading zeros; returns where they start.
+inline char *putcount32(char *end, std::uint32_t w, int n)
 {
-    for (; n >= 2 && v > UINT32_MAX; n -= 2) {
-        std::memcpy(end -= 2, digitpairs + 2 * (v % 100), 2);
-        v /= 100;
-    }
-    auto w = static_cast<std::uint32_t>(v);
     for (; n >= 2; n -= 2) {
         std::memcpy(end -= 2, digitpairs + 2 * (w % 100), 2);
         w /= 100;
@@ -398,6 +395,17 @@ inline char *putcount(char *end, std::uint64_t v, int n)
     if (n > 0)
         *--end = static_cast<char>('0' + w % 10);
     return end;
+}
+
+// The same for any count: what lies above 2^32 in 64-bit arithmetic, the
+// rest, most often all of it, in the cheaper 32-bit.
+inline char *putcount(char *end, std::uint64_t v, int n)
+{
+    for (; n >= 2 && v > UINT32_MAX; n -= 2) {
+        std::memcpy(end -= 2, digitpairs + 2 * (v % 100), 2);
+        v /= 100;
+    }
+    return putcount32(end, static_cast<std::uint32_t>(v), n);
 }
 
 // The decimal digits of v, 0 having one: from its bits, then one
@@ -409,16 +417,43 @@ int digitcount(std::uint64_t v)
     return n + (v >= pow10of(n) || n == 0 ? 1 : 0);
 }
 
-// %f where its digits can be had in integers: the text straight from the
-// count of the last shown digit. False when the slow path must do it.
+// What %f shows of v at p decimals where the integer method applies: the
+// count of the last shown digit, split into the whole part, its digits,
+// and the decimals.
+struct fixedparts {
+    std::uint64_t count, whole, frac;
+    int wd;
+};
+
+inline bool splitfixed(double v, int p, fixedparts &x)
+{
+    if (!fastfixed(v, p, x.count))
+        return false;
+    // The whole part is v's own unless the rounding carried into it. It
+    // and its digits come from the bits while the count is still being
+    // made: a whole part below 2^b has at most n + 1 digits, at least n.
+    x.whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(std::fabs(v)));
+    const int b = static_cast<int>(std::bit_cast<std::uint64_t>(v) >> 52 & 0x7FF) - 1022;
+    const int n10 = b > 0 ? (b * 1233) >> 12 : 0;  // log10(2) is about 1233 / 4096
+    x.wd = n10 + (x.whole >= pow10of(n10) || n10 == 0 ? 1 : 0);
+    x.frac = x.count - x.whole * pow10of(p);
+    if (x.frac >= pow10of(p)) [[unlikely]] {
+        ++x.whole;
+        x.frac -= pow10of(p);
+        x.wd = digitcount(x.whole);
+    }
+    return true;
+}
+
+// %f where its digits can be had in integers, any flags and width. False
+// when the slow path must do it.
 bool putfixed(sink &s, const spec &sp, double v, long prec, char prefix)
 {
-    std::uint64_t r;
-    if (prec > INT_MAX || !fastfixed(v, static_cast<int>(prec), r))
+    fixedparts x;
+    if (prec > fastfixeddetail::maxprec || !splitfixed(v, static_cast<int>(prec), x))
         return false;
     const int p = static_cast<int>(prec);
-    const std::uint64_t whole = divpow10(r, p);
-    const int wd = digitcount(whole);
+    const int wd = x.wd;
     const bool point = p > 0 || sp.alt;
     const std::size_t plen = prefix ? 1 : 0;
     const std::size_t n = static_cast<std::size_t>(wd + p) + (point ? 1 : 0);
@@ -427,25 +462,12 @@ bool putfixed(sink &s, const spec &sp, double v, long prec, char prefix)
         return true;
     // The digits, the point and the decimals.
     putfield(s, f, prefix, f.zeros, n, [&](char *o) {
-        putcount(o += wd, whole, wd);
+        putcount(o += wd, x.whole, wd);
         if (point)
             *o++ = '.';
-        putcount(o + p, r - whole * pow10of(p), p);
+        putcount32(o + p, static_cast<std::uint32_t>(x.frac), p);
     });
     return true;
-}
-
-// The digits of a count below 2^32 ending just before end, exactly n of
-// them with leading zeros.
-inline char *putcount32(char *end, std::uint32_t w, int n)
-{
-    for (; n >= 2; n -= 2) {
-        std::memcpy(end -= 2, digitpairs + 2 * (w % 100), 2);
-        w /= 100;
-    }
-    if (n > 0)
-        *--end = static_cast<char>('0' + w % 10);
-    return end;
 }
 
 // A right-aligned field of n characters in blanks, made where it goes:
@@ -499,23 +521,12 @@ inline std::uint64_t lowbytes(int k)
 inline bool quickfixed(sink &s, const spec &sp, double v)
 {
     const int p = sp.prec;
-    std::uint64_t r;
-    if (!fastfixed(v, p, r))
+    fixedparts x;
+    if (!splitfixed(v, p, x))
         return false;
-    // The whole part is v's own unless the rounding carried into it. It
-    // and its digits come from the bits while the count is still being
-    // made: a whole part below 2^b has at most n + 1 digits, at least n.
-    auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(std::fabs(v)));
-    const int b = static_cast<int>(std::bit_cast<std::uint64_t>(v) >> 52 & 0x7FF) - 1022;
-    const int n10 = b > 0 ? (b * 1233) >> 12 : 0;  // log10(2) is about 1233 / 4096
-    int wd = n10 + (whole >= pow10of(n10) || n10 == 0 ? 1 : 0);
-    std::uint64_t frac = r - whole * pow10of(p);
-    if (frac >= pow10of(p)) [[unlikely]] {
-        ++whole;
-        frac -= pow10of(p);
-        wd = digitcount(whole);
-    }
-    const char prefix = std::signbit(v) ? '-' : sp.plus ? '+' : sp.space ? ' ' : 0;
+    const std::uint64_t r = x.count;
+    const int wd = x.wd;
+    const char prefix = prefixof(sp, std::signbit(v));
     const std::size_t n = static_cast<std::size_t>(wd + p) + (p > 0 ? 1 : 0) + (prefix ? 1 : 0);
     char *const begin = s.at;
     char *end = blankfield(s, n, sp.width);
@@ -537,10 +548,10 @@ inline bool quickfixed(sink &s, const spec &sp, double v)
             end[-p - 2 - wd] = prefix;
         return true;
     }
-    end = putcount32(end, static_cast<std::uint32_t>(frac), p);
+    end = putcount32(end, static_cast<std::uint32_t>(x.frac), p);
     if (p > 0)
         *--end = '.';
-    end = putcount(end, whole, wd);
+    end = putcount(end, x.whole, wd);
     if (prefix)
         *--end = prefix;
     return true;
@@ -563,10 +574,7 @@ inline bool quickint(sink &s, const spec &sp, unsigned mag, bool neg)
 void putreal(sink &s, const spec &sp, double v)
 {
     bool upper = sp.conv == 'E' || sp.conv == 'F' || sp.conv == 'G';
-    char prefix = 0;
-    if (std::signbit(v)) prefix = '-';
-    else if (sp.plus) prefix = '+';
-    else if (sp.space) prefix = ' ';
+    const char prefix = prefixof(sp, std::signbit(v));
     std::size_t plen = prefix ? 1 : 0;
 
     if (!std::isfinite(v)) {
