@@ -13,6 +13,8 @@ struct jobvals {
     double xinc;         // X increment, in
     double anginc;       // angular increment, deg
     std::int16_t xstep;  // 1 for the constant X step, 0 for constant angle
+    double nose;         // the tool's nose radius, in; 0 for a sharp tool,
+                         // which is all the dialogue knows
 };
 extern jobvals job;
 
@@ -31,7 +33,8 @@ struct rowvals {
 };
 extern rowvals row;
 
-// The values of one cut from its position, as the table works them out:
+// The values of one cut of the job from its position, as the table works
+// them out:
 // for the constant X step from r.x (y, XF, YF, WD), for the constant angle
 // from r.angle (x, y, XF, YF, WD).
 void xcut(rowvals &r);

@@ -41,13 +41,27 @@ double differenceof(double a, double b)
     return st(E{a} - b);
 }
 
+// The radius on which the tool's nose centre moves round the sphere's
+// centre: R + r, which is R itself for a sharp tool.
+template <typename E>
+double noseradius(const jobvals &j)
+{
+    return sumof<E>(j.sphrad, j.nose);
+}
+
+// With a nose radius r, the nose's arc touches the sphere at the step's
+// inner corner, and XF and y are those of the tool's imaginary point, r
+// along the bed and r across it from the nose's centre. With r = 0 every
+// sum and difference with r is exact and the cut is the sharp tool's, to
+// the bit.
+
 // The constant-X cut at r.x.
 template <typename E>
 void xcutwith(rowvals &r, const jobvals &j)
 {
-    const double R = j.sphrad;
+    const double R = noseradius<E>(j);
     E d = E{r.x} - R;
-    r.y = std::sqrt(st(E{R} * R - d * d));
+    r.y = differenceof<E>(std::sqrt(st(E{R} * R - d * d)), j.nose);
     r.XF = r.x;
     r.YF = st(E{j.stkrad} - r.y);
     r.WD = st(2 * E{r.y});
@@ -58,10 +72,10 @@ void xcutwith(rowvals &r, const jobvals &j)
 template <typename E, typename Sin, typename Cos>
 void anglecutwith(rowvals &r, const jobvals &j, Sin sine, Cos cosine)
 {
-    const double R = j.sphrad;
+    const double R = noseradius<E>(j);
     double t = st(E{r.angle} * radfactor);
     r.x = st(E{R} * cosine(t));
-    r.y = st(E{R} * sine(t));
+    r.y = st(E{R} * sine(t) - j.nose);
     r.YF = st(E{j.stkrad} - r.y);
     r.XF = st(E{R} - r.x);
     r.WD = st(2 * E{r.y});

@@ -1,0 +1,161 @@
+// The table engine's pass: every row of a job worked out and checked, and
+// what each row shows kept for the writers.
+#include "calc/table.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <iterator>
+
+#include "calc/cutmath.h"
+#include "runtime/fperr.h"
+#include "runtime/trig.h"
+
+namespace {
+
+// Kept for every row of the longest table and one more, which refuses it.
+// Static and small: a page a table does not reach is never touched, and
+// each one touched costs.
+shown kept[maxcuts + 1];
+
+// The pass over a table: it works out every row, keeps what each shows
+// and watches every quantity for a floating-point error, stopping once the
+// table is too long.
+struct walk {
+    rowvals &r;
+    tabrows &t;
+    double pXF, pYF;  // the last row's XF and YF
+    bool toolong;     // more positions than a table takes
+};
+
+void cut(rowvals &r, const jobvals &j)
+{
+    if (j.xstep)
+        xcutwith<ext>(r, j);
+    else
+        anglecutwith<ext>(r, j, crsin, crcos);
+}
+
+// False when the pass has seen enough.
+bool watch(walk &w)
+{
+    const rowvals &r = w.r;
+    // v - v is 0 for every finite v and NaN otherwise: one test for the
+    // row, and the values taken one by one only when it fails.
+    const double all = (r.x - r.x) + (r.y - r.y) + (r.angle - r.angle) + (r.XF - r.XF)
+                       + (r.DX - r.DX) + (r.YF - r.YF) + (r.DY - r.DY) + (r.WD - r.WD);
+    if (all != 0) {
+        for (double v : {r.x, r.y, r.angle, r.XF, r.DX, r.YF, r.DY, r.WD}) {
+            if (const char *f = fpfault(v)) {
+                w.t.fault = f;
+                return false;
+            }
+        }
+    }
+    return w.t.n <= maxcuts;
+}
+
+// Steps common to both tables once a row's values are computed: the
+// increments from the previous row, and the row itself.
+void putrow(walk &w)
+{
+    rowvals &r = w.r;
+    if (r.N != 0) {
+        r.DX = differenceof<ext>(r.XF, w.pXF);
+        r.DY = differenceof<ext>(r.YF, w.pYF);
+    } else {
+        w.t.DX0 = r.DX;
+        w.t.DY0 = r.DY;
+    }
+    if (w.t.n < static_cast<long>(std::size(kept)))
+        kept[w.t.n] = {r.XF, r.YF, r.WD};
+    ++w.t.n;
+    w.pXF = r.XF;
+    w.pYF = r.YF;
+}
+
+// Both tables step a position from 0 by repeated addition of the
+// increment, never as N times it, so the rounding accumulates as it always
+// has: the X position up to the equator (the sphere's radius, and r past
+// it for the imaginary point of a nose of radius r), the angle up to 90.
+void table(walk &w, const jobvals &j)
+{
+    rowvals &r = w.r;
+    const bool xs = j.xstep != 0;
+    double &pos = xs ? r.x : r.angle;
+    const double last = xs ? noseradius<ext>(j) : 90.0;
+    const double inc = xs ? j.xinc : j.anginc;
+    const bool nosed = j.nose != 0;
+    pos = 0.0;
+    r.N = 0;
+    r.DY = 0.0;
+    // The constant-X table leaves DX as it stands.
+    if (!xs)
+        r.DX = 0.0;
+    for (long steps = 0; !(pos > last); ++steps) {
+        // Only a nose's left-out rows make a position that is no row.
+        if (steps == maxsteps) {
+            w.toolong = true;
+            return;
+        }
+        cut(r, j);
+        if (!watch(w))
+            return;
+        if (!(nosed && r.y < 0)) {
+            if (!(r.YF >= 0))
+                return;
+            putrow(w);
+            ++r.N;
+        }
+        pos = sumof<ext>(pos, inc);
+        if (!watch(w))
+            return;
+    }
+}
+
+const char *badanswer(const jobvals &j, double inc)
+{
+    for (double v : {j.sphdia, j.stkdia, inc, j.sphrad, j.stkrad, j.nose}) {
+        if (std::isnan(v))
+            return "invalid operation (an answer is not a number)";
+        if (std::isinf(v))
+            return "overflow (an answer is too large)";
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+tabfail maketable(const jobvals &j, rowvals &r, tabrows &t)
+{
+    t = tabrows{};
+    const double inc = j.xstep ? j.xinc : j.anginc;
+    if ((t.fault = badanswer(j, inc)))
+        return tabfail::fault;
+    if (!(inc > 0))
+        return tabfail::increment;
+    // The row takes the pass's last values only once the job is accepted.
+    rowvals scratch = r;
+    walk pass{scratch, t, 0, 0, false};
+    table(pass, j);
+    if (t.fault)
+        return tabfail::fault;
+    if (t.n > maxcuts || pass.toolong)
+        return tabfail::toomany;
+    r = scratch;
+    return tabfail::none;
+}
+
+const shown &tabrow(long i)
+{
+    return kept[i];
+}
+
+void xcut(rowvals &r)
+{
+    xcutwith<ext>(r, job);
+}
+
+void anglecut(rowvals &r)
+{
+    anglecutwith<ext>(r, job, crsin, crcos);
+}
