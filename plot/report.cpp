@@ -14,6 +14,13 @@ constexpr const char *legend[] = {
     "DY = increment in y from last cut",
     "WD = work diameter resulting from depth of cut YF",
 };
+// With a nose radius, the legend's last line and its sentence on the
+// tool's imaginary point.
+constexpr const char *noselegend[] = {
+    "WD = work diameter resulting from depth of cut YF",
+    "XF and YF are those of the tool's imaginary point, where the",
+    "tangents to its nose along the bed and across it meet",
+};
 constexpr const char *titles = "  N       XF       DX       YF       DY       WD";
 
 std::vector<std::string> splitlines(const std::string &text, bool &unended)
@@ -109,31 +116,49 @@ bool readreport(const std::string &text, report &r, std::string &error)
     auto need = [&lines](std::size_t i) { return i < lines.size(); };
     if (!need(0) || lines[0] != "Incremental Sphere Turning Data")
         return fail(0, "not a sphturn report (no \"Incremental Sphere Turning Data\" title)");
-    if (!need(1) || !headerline(lines[1], "Sphere diameter", "in", r.sphdia))
-        return fail(1, "expected \"Sphere diameter = <inches> in\"");
-    if (!need(2) || !headerline(lines[2], "Stock diameter", "in", r.stkdia))
-        return fail(2, "expected \"Stock diameter = <inches> in\"");
-    if (need(3) && headerline(lines[3], "X increment", "in", r.increment))
+    // The unit is the sphere's, and every other length's must be the same.
+    if (need(1) && headerline(lines[1], "Sphere diameter", "mm", r.sphdia))
+        r.unit = "mm";
+    else if (!need(1) || !headerline(lines[1], "Sphere diameter", "in", r.sphdia))
+        return fail(1, "expected \"Sphere diameter = <length> in\" (or mm)");
+    const std::string &u = r.unit;
+    if (!need(2) || !headerline(lines[2], "Stock diameter", u, r.stkdia))
+        return fail(2, "expected \"Stock diameter = <length> " + u + "\"");
+    std::size_t at = 3;
+    if (need(at) && headerline(lines[at], "Tool nose radius", u, r.nose))
+        ++at;
+    if (need(at) && headerline(lines[at], "X increment", u, r.increment))
         r.xstep = true;
-    else if (!need(3) || !headerline(lines[3], "Angular increment", "deg", r.increment))
-        return fail(3, "expected \"X increment = <inches> in\" or \"Angular increment = <degrees> deg\"");
+    else if (!need(at) || !headerline(lines[at], "Angular increment", "deg", r.increment))
+        return fail(at, "expected \"X increment = <length> " + u
+                            + "\" or \"Angular increment = <degrees> deg\"");
     r.sphereline = lines[1];
     r.stockline = lines[2];
-    r.incrementline = lines[3];
-    if (!need(4) || !lines[4].empty())
-        return fail(4, "expected an empty line");
-    for (std::size_t i = 0; i < std::size(legend); ++i)
-        if (!need(5 + i) || lines[5 + i] != legend[i])
-            return fail(5 + i, std::string("expected \"") + legend[i] + "\"");
-    if (!need(11) || !lines[11].empty())
-        return fail(11, "expected an empty line");
-    if (!need(12) || lines[12] != titles)
-        return fail(12, "expected the column titles N XF DX YF DY WD");
-    if (!need(13) || !lines[13].empty())
-        return fail(13, "expected an empty line");
-    for (std::size_t i = 14; i < lines.size(); ++i) {
+    r.incrementline = lines[at];
+    ++at;
+    if (!need(at) || !lines[at].empty())
+        return fail(at, "expected an empty line");
+    ++at;
+    const bool nosed = r.nose != 0;
+    const std::size_t sharp = std::size(legend) - (nosed ? 1 : 0);
+    for (std::size_t i = 0; i < sharp; ++i, ++at)
+        if (!need(at) || lines[at] != legend[i])
+            return fail(at, std::string("expected \"") + legend[i] + "\"");
+    for (std::size_t i = 0; nosed && i < std::size(noselegend); ++i, ++at)
+        if (!need(at) || lines[at] != noselegend[i])
+            return fail(at, std::string("expected \"") + noselegend[i] + "\"");
+    if (!need(at) || !lines[at].empty())
+        return fail(at, "expected an empty line");
+    ++at;
+    if (!need(at) || lines[at] != titles)
+        return fail(at, "expected the column titles N XF DX YF DY WD");
+    ++at;
+    if (!need(at) || !lines[at].empty())
+        return fail(at, "expected an empty line");
+    ++at;
+    for (std::size_t i = at; i < lines.size(); ++i) {
         cut c{};
-        int n = static_cast<int>(i - 14);
+        int n = static_cast<int>(i - at);
         if (!row(lines[i], n, c))
             return fail(i, "expected the row of cut " + std::to_string(n));
         r.cuts.push_back(c);

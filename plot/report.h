@@ -15,7 +15,9 @@ struct report {
     std::string sphereline;     // "Sphere diameter = 1.0000 in"
     std::string stockline;      // "Stock diameter = 1.0000 in"
     std::string incrementline;  // "X increment = 0.1000 in", or the angular one
+    std::string unit = "in";    // of every length: "in" or "mm"
     double sphdia = 0, stkdia = 0, increment = 0;
+    double nose = 0;            // the tool's nose radius; 0 for a sharp tool
     bool xstep = false;
     std::vector<cut> cuts;
 };

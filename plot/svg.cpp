@@ -1,5 +1,5 @@
 // Drawing a report as SVG. The bed axis is horizontal, the pole at the
-// left; the world is in inches, the page in millimetres.
+// left; the world is in the report's unit, the page in millimetres.
 #include "plot/svg.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@ constexpr double labelgap = 4.5;  // mm: the least distance between two cut numb
 
 // World to page: a uniform scale, the axis through the middle.
 struct view {
-    double scale;  // mm per inch
+    double scale;  // mm per unit of the report
     double x0;     // page x of the pole
     double y0;     // page y of the axis
     double px(double x) const { return x0 + x * scale; }
@@ -103,6 +103,45 @@ void sphere(std::string &s, const report &r, const view &v)
          + num(v.px(R)) + " " + num(v.py(-R)) + "\" fill=\"none\" stroke=\"#000\" stroke-width=\"0.6\"/>\n";
 }
 
+// The outline a round nose leaves, on one side of the axis. XF and WD/2
+// are the tool's imaginary point; its nose's centre is r back along the
+// bed and r up, and the nose's arc rounds each inner corner, touching the
+// sphere. Over the cut's stretch (XF before, XF] what is left is the
+// lower of this cut's floor and arc and the next cut's floor: the floor up
+// to the arc, the arc, cut off where it meets the next floor.
+std::string noseoutline(const report &r, const view &v, int side)
+{
+    const double rr = r.nose;
+    const std::string ar = num(rr * v.scale);
+    const char *sweep = side > 0 ? " 0 0 0 " : " 0 0 1 ";
+    auto pt = [&](double x, double y) { return num(v.px(x)) + " " + num(v.py(side * y)); };
+    std::string d;
+    for (std::size_t i = 0; i < r.cuts.size(); ++i) {
+        const cut &c = r.cuts[i];
+        const double cx = c.XF - rr, cy = c.WD / 2 + rr;
+        const double x0 = i == 0 ? cx : r.cuts[i - 1].XF;
+        // The last arc ends at the stock's surface, or where it turns.
+        const double h = i + 1 < r.cuts.size() ? r.cuts[i + 1].WD / 2
+                                               : std::min(cy, std::fabs(r.stkdia) / 2);
+        const double xa = std::max(cx, x0);
+        const double ya = cy - std::sqrt(std::max(0.0, rr * rr - (xa - cx) * (xa - cx)));
+        if (ya >= h) {
+            // The next floor lies below all of this cut's stretch.
+            d += i == 0 ? "M" + pt(xa, h) : "V" + num(v.py(side * h));
+            d += "H" + num(v.px(c.XF));
+            continue;
+        }
+        d += i == 0 ? "M" + pt(xa, ya) : "V" + num(v.py(side * ya)) + "H" + num(v.px(xa));
+        if (h < cy) {
+            const double xb = cx + std::sqrt(std::max(0.0, rr * rr - (h - cy) * (h - cy)));
+            d += "A" + ar + " " + ar + sweep + pt(xb, h) + "H" + num(v.px(c.XF));
+        } else {
+            d += "A" + ar + " " + ar + sweep + pt(c.XF, cy);
+        }
+    }
+    return d;
+}
+
 // The steps: at each cut the tool stands at XF and leaves the radius
 // WD/2 from the cut before up to it, so the outline rises at each XF of
 // the one before and runs level to the next: the corners lie on the
@@ -116,10 +155,15 @@ void steps(std::string &s, const report &r, const view &v)
          "stroke-linejoin=\"miter\" data-first=\"" + num(v.px(first.XF)) + " " + num(v.py(first.WD / 2))
          + "\" data-last=\"" + num(v.px(last.XF)) + " " + num(v.py(last.WD / 2)) + "\">\n";
     for (int side : {1, -1}) {
-        std::string d = "M" + num(v.px(first.XF)) + " " + num(v.py(side * first.WD / 2));
-        for (std::size_t i = 1; i < r.cuts.size(); ++i) {
-            d += "V" + num(v.py(side * r.cuts[i].WD / 2));
-            d += "H" + num(v.px(r.cuts[i].XF));
+        std::string d;
+        if (r.nose > 0) {
+            d = noseoutline(r, v, side);
+        } else {
+            d = "M" + num(v.px(first.XF)) + " " + num(v.py(side * first.WD / 2));
+            for (std::size_t i = 1; i < r.cuts.size(); ++i) {
+                d += "V" + num(v.py(side * r.cuts[i].WD / 2));
+                d += "H" + num(v.px(r.cuts[i].XF));
+            }
         }
         s += "<path d=\"" + d + "\"/>\n";
     }
@@ -147,7 +191,7 @@ void labels(std::string &s, const report &r, const view &v)
     s += "</g>\n";
 }
 
-void scalebar(std::string &s, const view &v)
+void scalebar(std::string &s, const view &v, const std::string &unit)
 {
     double len = barlength(v), w = len * v.scale;
     double x = left, y = pageheight - 14;
@@ -155,7 +199,7 @@ void scalebar(std::string &s, const view &v)
     s += "<path d=\"M" + num(x) + " " + num(y - 2) + "V" + num(y) + "H" + num(x + w) + "V" + num(y - 2)
          + "\" fill=\"none\"/>\n";
     char text[48];
-    std::snprintf(text, sizeof text, "%g in", len);
+    std::snprintf(text, sizeof text, "%g %s", len, unit.c_str());
     s += "<text x=\"" + num(x + w + 2) + "\" y=\"" + num(y) + "\" stroke=\"none\">" + text + "</text>\n";
     s += "</g>\n";
 }
@@ -201,7 +245,7 @@ std::string drawsvg(const report &r)
         s += "<text id=\"nocuts\" x=\"" + num((left + right) / 2) + "\" y=\"" + num(top + 4)
              + "\" text-anchor=\"middle\" font-family=\"sans-serif\" font-size=\"5\">"
                "No cuts: the table has no rows.</text>\n";
-    scalebar(s, v);
+    scalebar(s, v, r.unit);
     legend(s);
     s += "</svg>\n";
     return s;

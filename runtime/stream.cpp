@@ -10,19 +10,40 @@
 namespace {
 
 // The console streams buffer nothing of their own.
-rtfile stdstreams[2] = {{stdout, -1, false, false, false, 0, nullptr},
-                        {stderr, -1, false, false, false, 0, nullptr}};
+rtfile stdstreams[2] = {{stdout, -1, false, false, false, 0, nullptr, 0, nullptr, {}},
+                        {stderr, -1, false, false, false, 0, nullptr, 0, nullptr, {}}};
 
 // A fixed table of files and their buffers.
 constexpr int maxfiles = 4;
 rtfile files[maxfiles];
 char buffers[maxfiles][rtbufsize];
 
+// The code of the last failed open.
+int openerr;
+
+// Marks f failed, keeping the first failure's reason.
+void fail(rtfile *f)
+{
+    if (!f->failed)
+        f->err = syserror();
+    f->failed = true;
+}
+
 void spill(rtfile *f)
 {
     if (f->used > 0 && !f->failed && !syswrite(f->fd, f->buf, f->used))
-        f->failed = true;
+        fail(f);
     f->used = 0;
+}
+
+// A free slot, or null when every one is taken.
+rtfile *freeslot(int &index)
+{
+    for (index = 0; index < maxfiles; ++index) {
+        if (!files[index].open)
+            return &files[index];
+    }
+    return nullptr;
 }
 
 // Copies into the file's buffer, a CR before every LF of a text file.
@@ -49,6 +70,21 @@ void buffer(rtfile *f, const char *p, std::size_t n)
     }
 }
 
+// Slot i as a text file open on fd. Field by field: the path buffer is
+// left as it is, and untouched unless the file is written whole.
+rtfile *take(rtfile *f, int i, sysfile fd, const char *target)
+{
+    f->fp = nullptr;
+    f->fd = fd;
+    f->open = f->text = true;
+    f->failed = false;
+    f->used = 0;
+    f->buf = buffers[i];
+    f->err = 0;
+    f->target = target;
+    return f;
+}
+
 }  // namespace
 
 rtfile *const rtout = &stdstreams[0];
@@ -56,17 +92,39 @@ rtfile *const rterr = &stdstreams[1];
 
 rtfile *rtopen(const char *name)
 {
-    for (int i = 0; i < maxfiles; ++i) {
-        rtfile &f = files[i];
-        if (f.open)
-            continue;
-        sysfile fd = syscreate(name);
-        if (fd == sysbad)
-            return nullptr;
-        f = rtfile{nullptr, fd, true, true, false, 0, buffers[i]};
-        return &f;
+    int i;
+    rtfile *f = freeslot(i);
+    if (!f)
+        return nullptr;
+    sysfile fd = syscreate(name);
+    if (fd == sysbad) {
+        openerr = syserror();
+        return nullptr;
     }
-    return nullptr;
+    return take(f, i, fd, nullptr);
+}
+
+rtfile *rtreplace(const char *name)
+{
+    int i;
+    rtfile *f = freeslot(i);
+    if (!f)
+        return nullptr;
+    const bool whole = !(name[0] == '-' && name[1] == '\0') && !sysinplace(name);
+    sysfile fd = name[0] == '-' && name[1] == '\0' ? sysstdout()
+                 : whole                          ? systemp(name, f->tmp, sizeof f->tmp)
+                                                  : syscreate(name);
+    if (fd == sysbad) {
+        openerr = syserror();
+        return nullptr;
+    }
+    return take(f, i, fd, whole ? name : nullptr);
+}
+
+const char *rtreason(const rtfile *f, char *buf, std::size_t n)
+{
+    syserrtext(f ? f->err : openerr, buf, n);
+    return buf;
 }
 
 int rtwrite(rtfile *f, const char *p, std::size_t n)
@@ -88,11 +146,20 @@ int rtflush(rtfile *f)
 int rtclose(rtfile *f)
 {
     spill(f);
-    bool failed = f->failed;
+    // A file written whole is stored before it takes the place of the
+    // old one, so no failure can leave a part of it there.
+    if (f->target && !f->failed && !syssync(f->fd))
+        fail(f);
     if (!sysclose(f->fd))
-        failed = true;
+        fail(f);
+    if (f->target) {
+        if (!f->failed && !sysreplace(f->tmp, f->target))
+            fail(f);
+        if (f->failed)
+            sysremove(f->tmp);
+    }
     f->open = false;
-    return failed ? EOF : 0;
+    return f->failed ? EOF : 0;
 }
 
 int closeall()

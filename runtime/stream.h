@@ -11,6 +11,8 @@
 // library's stream, so the caller's own printf lines and this program's
 // come out in the order written.
 constexpr std::size_t rtbufsize = 64 * 1024;
+// The longest path of a file written whole, with its temporary's tail.
+constexpr std::size_t rtmaxpath = 4096 + 16;
 
 struct rtfile {
     std::FILE *fp;  // a console stream; null for a file
@@ -20,6 +22,10 @@ struct rtfile {
     bool failed;    // a write failed: kept and reported at the close
     std::size_t used;
     char *buf;      // rtbufsize bytes for a file
+    int err;        // the system's code for the first failure
+    const char *target;  // a file written whole: the name it is put in
+                         // place of at the close; null otherwise
+    char tmp[rtmaxpath];  // and the temporary it is written to
 };
 
 extern rtfile *const rtout;  // standard output
@@ -29,6 +35,19 @@ extern rtfile *const rterr;  // standard error
 // ("wt"); null when it cannot be opened or every slot is taken.
 rtfile *rtopen(const char *name);
 
+// Opens name to be written whole, in text mode. "-" is standard output. A
+// device, a pipe or anything else that exists and is not a regular file
+// is written in place. Otherwise the text goes to a temporary file beside
+// name, which the close puts in name's place when every write succeeded
+// and removes when one failed: a failure leaves whatever was there. name
+// must outlive the file. Null when it cannot be opened.
+rtfile *rtreplace(const char *name);
+
+// The system's reason for the first failure of f, or for the last open
+// that gave null when f is null, in buf of size n (cut to fit, always
+// terminated). Returns buf.
+const char *rtreason(const rtfile *f, char *buf, std::size_t n);
+
 // Writes n bytes, translating line ends for a text file. Returns 0, or EOF
 // when a write failed (for a file, this one or an earlier one).
 int rtwrite(rtfile *f, const char *p, std::size_t n);
@@ -36,8 +55,9 @@ int rtwrite(rtfile *f, const char *p, std::size_t n);
 // Writes out what is buffered. Returns 0, or EOF when a write failed.
 int rtflush(rtfile *f);
 
-// Closes a file opened by rtopen. Returns 0, or EOF when any write to it or
-// the close itself failed.
+// Closes a file opened by rtopen or rtreplace (putting a file written
+// whole in place). Returns 0, or EOF when any write to it, the close
+// itself or the putting in place failed.
 int rtclose(rtfile *f);
 
 // Closes every file opened by rtopen and flushes the console streams, which

@@ -25,3 +25,29 @@ bool syswrite(sysfile f, const char *p, std::size_t n);
 
 // False when the close reports an error.
 bool sysclose(sysfile f);
+
+// For a file written whole and put in place: true when name exists and is
+// not a regular file (a device, a pipe, a folder), which is written in
+// place, or opened in place to fail with the system's own reason.
+bool sysinplace(const char *name);
+
+// A new, empty temporary file in name's folder, with name's permissions
+// when name exists (those of a new file otherwise); its path is written
+// to tmp, of size n. sysbad when none can be made.
+sysfile systemp(const char *name, char *tmp, std::size_t n);
+
+// Puts the file tmp in name's place in one step; false when it cannot.
+bool sysreplace(const char *tmp, const char *name);
+bool sysremove(const char *name);
+
+// Waits until what was written to f is stored; false when it cannot be.
+bool syssync(sysfile f);
+
+// A handle of standard output of its own, closed by sysclose while
+// standard output stays open; sysbad when there is none.
+sysfile sysstdout();
+
+// The code of the last system call that failed, and its text, without a
+// line end, in buf of size n (cut to fit, always terminated).
+int syserror();
+void syserrtext(int code, char *buf, std::size_t n);

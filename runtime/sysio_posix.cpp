@@ -2,8 +2,12 @@
 #include "runtime/sysio.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 long sysread(unsigned char *buf, std::size_t n)
@@ -52,4 +56,86 @@ bool sysclose(sysfile f)
 {
     // After EINTR the descriptor is closed all the same on Linux.
     return close(static_cast<int>(f)) == 0 || errno == EINTR;
+}
+
+bool sysinplace(const char *name)
+{
+    struct stat st;
+    return stat(name, &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+sysfile systemp(const char *name, char *tmp, std::size_t n)
+{
+    static constexpr char tail[] = ".XXXXXX";
+    std::size_t len = std::strlen(name);
+    if (len + sizeof tail > n) {
+        errno = ENAMETOOLONG;
+        return sysbad;
+    }
+    std::memcpy(tmp, name, len);
+    std::memcpy(tmp + len, tail, sizeof tail);
+    // The permissions the file would have had: an earlier one's, or what
+    // the umask leaves of a new file's.
+    struct stat st;
+    mode_t mode;
+    if (stat(name, &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    int fd = mkostemp(tmp, O_CLOEXEC);
+    if (fd < 0)
+        return sysbad;
+    if (fchmod(fd, mode) != 0) {
+        int err = errno;
+        close(fd);
+        unlink(tmp);
+        errno = err;
+        return sysbad;
+    }
+    return fd;
+}
+
+bool sysreplace(const char *tmp, const char *name)
+{
+    return rename(tmp, name) == 0;
+}
+
+bool sysremove(const char *name)
+{
+    return unlink(name) == 0;
+}
+
+bool syssync(sysfile f)
+{
+    int r;
+    do
+        r = fsync(static_cast<int>(f));
+    while (r < 0 && errno == EINTR);
+    return r == 0;
+}
+
+sysfile sysstdout()
+{
+    int fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    return fd < 0 ? sysbad : fd;
+}
+
+int syserror()
+{
+    return errno;
+}
+
+void syserrtext(int code, char *buf, std::size_t n)
+{
+    if (n == 0)
+        return;
+    const char *text = std::strerror(code);
+    std::size_t len = std::strlen(text);
+    if (len >= n)
+        len = n - 1;
+    std::memcpy(buf, text, len);
+    buf[len] = '\0';
 }

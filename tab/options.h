@@ -1,0 +1,21 @@
+// sphtab's command line, GNU style: short options (-d 1, -d1) and long ones
+// (--sphere 1, --sphere=1, or any unambiguous start of the name), "--"
+// ending them. The same on every system.
+#pragma once
+
+#include <cstddef>
+
+#include "tab/args.h"
+
+struct taboptions {
+    tabtexts job;
+    const char *output;  // default SPHTURN.OUT; "-" for standard output
+    bool csv, help, version;
+};
+
+// The names the job's texts are refused by.
+extern const tabnames optionnames;
+
+// Reads argv into o, or writes a one-line message (no line end) to msg,
+// of size n, and returns false.
+bool readoptions(int argc, char **argv, taboptions &o, char *msg, std::size_t n);
