@@ -5,7 +5,7 @@
 # LICENSE, zipped.
 
 if(WIN32)
-    install(TARGETS sphturn sphplot RUNTIME DESTINATION . COMPONENT Runtime)
+    install(TARGETS sphturn sphtab sphplot RUNTIME DESTINATION . COMPONENT Runtime)
     install(FILES README.md LICENSE DESTINATION . COMPONENT Runtime)
     set(CPACK_PACKAGE_NAME sphturn)
     set(CPACK_PACKAGE_FILE_NAME sphturn-${PROJECT_VERSION}-win64)
@@ -17,7 +17,7 @@ if(WIN32)
     return()
 endif()
 
-install(TARGETS sphturn sphplot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+install(TARGETS sphturn sphtab sphplot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 
 # The manual and the package's changelog, compressed as Debian wants them:
 # the most, and without a timestamp, so the bytes do not change.
@@ -37,9 +37,10 @@ function(sphturn_gzipped source out)
 endfunction()
 sphturn_gzipped(${PROJECT_SOURCE_DIR}/sphturn.1 manpage)
 sphturn_gzipped(${PROJECT_SOURCE_DIR}/plot/sphplot.1 plotpage)
+sphturn_gzipped(${PROJECT_SOURCE_DIR}/tab/sphtab.1 tabpage)
 sphturn_gzipped(${PROJECT_SOURCE_DIR}/packaging/changelog.Debian changelog)
-add_custom_target(sphturn_docs ALL DEPENDS ${manpage} ${plotpage} ${changelog})
-install(FILES ${manpage} ${plotpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
+add_custom_target(sphturn_docs ALL DEPENDS ${manpage} ${plotpage} ${tabpage} ${changelog})
+install(FILES ${manpage} ${plotpage} ${tabpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
 install(FILES packaging/copyright ${changelog}
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sphturn COMPONENT Runtime)
 

@@ -68,6 +68,11 @@ class Install(unittest.TestCase):
                                cwd=os.path.join(self.dir, "work"), capture_output=True, timeout=60)
         self.assertEqual(drawn.returncode, 0, drawn.stderr)
         self.assertIn(b"<svg", drawn.stdout)
+        with gzip.open(os.path.join(root, "usr/share/man/man1/sphtab.1.gz")) as f:
+            self.assertTrue(f.read().startswith(b".TH SPHTAB 1"))
+        tab = subprocess.run([os.path.join(root, "usr/bin/sphtab"), "-d", "1", "-o", "-"],
+                             capture_output=True, timeout=60)
+        self.assertEqual((tab.returncode, tab.stdout), (0, fixture("angle-default.out")))
 
     def test_library_consumer_builds_against_the_install(self):
         prefix = os.path.join(self.dir, "prefix")

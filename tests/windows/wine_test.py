@@ -36,12 +36,12 @@ class Windows(unittest.TestCase):
                 p = wine(exe, capture_output=True, timeout=600, cwd=self.dir)
                 self.assertEqual(p.returncode, 0, p.stdout.decode(errors="replace")[-3000:])
 
-    def wrapper(self):
-        """A script that runs sphturn.exe under wine, for tests that take a
+    def wrapper(self, program="sphturn"):
+        """A script that runs program.exe under wine, for tests that take a
         program."""
-        path = os.path.join(self.dir, "sphturn-wine")
+        path = os.path.join(self.dir, program + "-wine")
         with open(path, "w") as f:
-            f.write('#!/bin/sh\nexec wine "%s" "$@"\n' % os.path.join(WINDOWS, "sphturn.exe"))
+            f.write('#!/bin/sh\nexec wine "%s" "$@"\n' % os.path.join(WINDOWS, program + ".exe"))
         os.chmod(path, 0o755)
         return path
 
@@ -49,6 +49,13 @@ class Windows(unittest.TestCase):
         wrapper = self.wrapper()
         p = subprocess.run([sys.executable, os.path.join(SOURCE, "tests/calc/program_test.py"),
                             wrapper, os.path.join(SOURCE, "tests/data")], env=ENV,
+                           capture_output=True, timeout=900)
+        self.assertEqual(p.returncode, 0, p.stderr.decode(errors="replace")[-3000:])
+
+    def test_sphtab(self):
+        p = subprocess.run([sys.executable, os.path.join(SOURCE, "tests/tab/sphtab_test.py"),
+                            self.wrapper("sphtab"), self.wrapper("sphturn"), self.wrapper("sphplot"),
+                            os.path.join(SOURCE, "tests/data"), "--windows"], env=ENV,
                            capture_output=True, timeout=900)
         self.assertEqual(p.returncode, 0, p.stderr.decode(errors="replace")[-3000:])
 

@@ -1,0 +1,267 @@
+"""sphtab as a person at a shell meets it: a table of command lines with
+their exit status, standard output, standard error and the files left;
+its reports byte for byte against sphturn's for the same answers; millimetres
+against inches; standard output and CSV against the report; sphplot on
+what it writes.
+
+Usage: sphtab_test.py SPHTAB SPHTURN SPHPLOT DATADIR [--windows]
+(each program may be a script that runs it under an emulator; with
+--windows the system's reasons for a failed write are not compared, since
+they are that system's words)
+"""
+import math
+import os
+import re
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SPHTAB = SPHTURN = SPHPLOT = DATA = None
+WINDOWS = False
+EARLIER = b"an earlier report\r\n"
+
+
+def fixture(name):
+    with open(os.path.join(DATA, name), "rb") as f:
+        return f.read()
+
+
+class Sphtab(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="sphtab.")
+        self.report = os.path.join(self.dir, "SPHTURN.OUT")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def run_tab(self, *args):
+        p = subprocess.run([SPHTAB, *args], cwd=self.dir, capture_output=True, timeout=120,
+                           stdin=subprocess.DEVNULL)
+        return p.returncode, p.stdout, p.stderr.decode()
+
+    def files(self):
+        return sorted(os.listdir(self.dir))
+
+    def read(self, name="SPHTURN.OUT"):
+        with open(os.path.join(self.dir, name), "rb") as f:
+            return f.read()
+
+    def test_refusals_leave_every_file_as_it_was(self):
+        os.mkdir(os.path.join(self.dir, "folder"))
+        cases = [
+            # arguments, status, standard error
+            ((), 2, "sphtab: --sphere is required"),
+            (("--bogus",), 2, "sphtab: unknown option '--bogus' (try sphtab --help)"),
+            (("-q", "-d", "1"), 2, "sphtab: unknown option '-q' (try sphtab --help)"),
+            (("--s", "1"), 2, "sphtab: ambiguous option '--s' (try sphtab --help)"),
+            (("-d",), 2, "sphtab: option '-d' needs a value"),
+            (("-d", "1", "--output"), 2, "sphtab: option '--output' needs a value"),
+            (("-d", "1", "--csv=yes"), 2, "sphtab: option '--csv' takes no value"),
+            (("-d", "1", "2"), 2, "sphtab: unexpected argument '2' (try sphtab --help)"),
+            (("-d", "1", "--", "-x"), 2, "sphtab: unexpected argument '-x' (try sphtab --help)"),
+            (("-d", "1,25"), 2, "sphtab: --sphere: '1,25' is not a length (write 1.25)"),
+            (("-d", "30cm"), 2, "sphtab: --sphere: '30cm' is not a length"),
+            (("-d", "-1"), 2, "sphtab: --sphere: '-1' is not a finite number greater than 0"),
+            (("-d", "1", "-s", "0"), 2, "sphtab: --stock: '0' is not a finite number greater than 0"),
+            (("-d", "1e400"), 2, "sphtab: --sphere: '1e400' is not a finite number greater than 0"),
+            (("-d", "1", "-x", "0"), 2, "sphtab: --xstep: '0' is not a finite number greater than 0"),
+            (("-d", "1", "-a", "5", "-x", ".02"), 2, "sphtab: give --angle or --xstep, not both"),
+            (("-d", "1", "-a", "91"), 2, "sphtab: --angle: '91' is more than 90 degrees"),
+            (("-d", "1", "-a", "-5"), 2, "sphtab: --angle: '-5' is not a finite number greater than 0"),
+            (("-d", "1", "-r", "1/2"), 2, "sphtab: --nose: '1/2' is not 0 or more and less than "
+                                          "the sphere's radius (0.5000 in)"),
+            (("-d", "1", "-r", "-.01"), 2, "sphtab: --nose: '-.01' is not 0 or more and less than "
+                                           "the sphere's radius (0.5000 in)"),
+            (("-d", "1", "-u", "cm"), 2, "sphtab: --units: 'cm' is not a unit (write in or mm)"),
+            # Jobs the table cannot make: sphturn's messages.
+            (("-d", "1", "-x", "1e-9"), 1, "sphtab: TOO MANY CUTS: USE A LARGER INCREMENT"),
+            (("-d", "1", "-r", "0.1", "-x", "1e-300"), 1,
+             "sphtab: TOO MANY CUTS: USE A LARGER INCREMENT"),
+            (("-d", "1.7e308", "-x", "1e307"), 1, "sphtab: floating-point error: overflow"),
+            # The report cannot be written: the file and the reason.
+            (("-d", "1", "-o", "/dev/full"), 1,
+             "sphtab: cannot write '/dev/full': No space left on device"),
+            (("-d", "1", "-o", "folder"), 1, "sphtab: cannot write 'folder': Is a directory"),
+            (("-d", "1", "-o", "nowhere/SPHTURN.OUT"), 1,
+             "sphtab: cannot write 'nowhere/SPHTURN.OUT': No such file or directory"),
+        ]
+        for args, status, err in cases:
+            with self.subTest(args=args):
+                with open(self.report, "wb") as f:
+                    f.write(EARLIER)
+                got = self.run_tab(*args)
+                if WINDOWS and err.startswith("sphtab: cannot write"):
+                    self.assertEqual(got[:2], (status, b""))
+                    self.assertTrue(got[2].startswith(err[:err.index("': ") + 3]), got[2])
+                else:
+                    self.assertEqual(got, (status, b"", err + "\n"))
+                self.assertEqual(self.read(), EARLIER)
+                self.assertEqual(self.files(), ["SPHTURN.OUT", "folder"])
+
+    def test_help_and_version_touch_no_file(self):
+        status, out, err = self.run_tab("--help")
+        self.assertEqual((status, err), (0, ""))
+        self.assertTrue(out.startswith(b"Usage: sphtab -d SPHERE [options]\n"), out)
+        for option in (b"--sphere", b"--stock", b"--angle", b"--xstep", b"--nose", b"--units",
+                       b"--output", b"--csv", b"--version"):
+            self.assertIn(option, out)
+        self.assertEqual(self.run_tab("-V"), (0, b"sphtab 1.0\n", ""))
+        self.assertEqual(self.run_tab("-d", "1", "-h"), (0, out, ""))
+        self.assertEqual(self.files(), [])
+
+    def test_option_forms_give_the_same_report(self):
+        forms = [
+            ("-d", "1", "-x", "0.02"), ("--sphere=1", "--xstep", "0.02"), ("-d1", "-x.02"),
+            ("--sph", "1", "--x=1/50"), ("-x", "0.02", "-d", "1", "-s", "1in"),
+            ("-d", "2", "-d", "1", "-x", "0.02"),  # the last one given counts
+            ("-d", "1", "-x", "0.02", "--"),
+        ]
+        for args in forms:
+            with self.subTest(args=args):
+                self.assertEqual(self.run_tab(*args), (0, b"", ""))
+                self.assertEqual(self.read(), fixture("xstep-default.out"))
+        self.assertEqual(self.run_tab("-d", "1"), (0, b"", ""))
+        self.assertEqual(self.read(), fixture("angle-default.out"))
+
+    def test_written_whole_in_place_of_the_earlier_report(self):
+        with open(self.report, "wb") as f:
+            f.write(EARLIER)
+        if not WINDOWS:
+            os.chmod(self.report, 0o640)
+        self.assertEqual(self.run_tab("-d", "1", "-o", "SPHTURN.OUT"), (0, b"", ""))
+        self.assertEqual(self.read(), fixture("angle-default.out"))
+        self.assertEqual(self.files(), ["SPHTURN.OUT"])  # no temporary left
+        if not WINDOWS:
+            self.assertEqual(stat.S_IMODE(os.stat(self.report).st_mode), 0o640)
+        # Standard output: the report's bytes, and no file.
+        os.remove(self.report)
+        self.assertEqual(self.run_tab("-d", "1", "-x", ".02", "-o", "-"),
+                         (0, fixture("xstep-default.out"), ""))
+        self.assertEqual(self.files(), [])
+
+    def test_csv_holds_the_reports_rows(self):
+        status, report, _ = self.run_tab("-d", "2", "-s", "2.5", "-x", "1/16", "-o", "-")
+        status, csv, err = self.run_tab("-d", "2", "-s", "2.5", "-x", "1/16", "--csv", "-o", "-")
+        self.assertEqual((status, err), (0, ""))
+        lines = csv.split(b"\r\n")
+        self.assertEqual(lines[0], b"N,XF,DX,YF,DY,WD")
+        self.assertEqual(lines[-1], b"")
+        rows = report.split(b"\r\n")[14:-1]
+        self.assertEqual(len(lines) - 2, len(rows))
+        for line, row in zip(lines[1:-1], rows):
+            self.assertEqual(line.split(b","), row.split())
+        self.assertNotIn(b"\n", csv.replace(b"\r\n", b""))
+
+    def test_millimetres_are_the_inches_report_with_its_unit(self):
+        for args in (("-d", "1", "-x", "0.02"), ("-d", "25", "-s", "30", "-a", "7"),
+                     ("-d", "40", "-r", "0.8", "-x", "0.5")):
+            with self.subTest(args=args):
+                _, inches, _ = self.run_tab(*args, "-o", "-")
+                status, mm, err = self.run_tab(*args, "-u", "mm", "-o", "-")
+                self.assertEqual((status, err), (0, ""))
+                head, rows = inches.split(b"\r\n\r\n", 1)
+                self.assertEqual(mm, (head + b"\r\n").replace(b" in\r\n", b" mm\r\n")
+                                 + b"\r\n" + rows)
+                self.assertIn(b"Sphere diameter = ", mm)
+                self.assertNotIn(b" in\r\n", mm)
+        # Lengths given in the other unit are converted, 25.4 mm to the inch.
+        _, a, _ = self.run_tab("-d", "2in", "-s", "63.5 mm", "-x", "1/8\"", "-o", "-")
+        _, b, _ = self.run_tab("-d", "2", "-s", "2.5", "-x", "0.125", "-o", "-")
+        self.assertEqual(a, b)
+        _, a, _ = self.run_tab("-u", "mm", "-d", "1in", "-o", "-")
+        self.assertIn(b"Sphere diameter = 25.4000 mm\r\n", a)
+
+    def test_nose_radius_in_the_header_and_legend(self):
+        status, out, _ = self.run_tab("-d", "1", "-r", "0.03", "-x", "0.02", "-o", "-")
+        self.assertEqual(status, 0)
+        lines = out.split(b"\r\n")
+        self.assertEqual(lines[1:5], [b"Sphere diameter = 1.0000 in", b"Stock diameter = 1.0000 in",
+                                      b"Tool nose radius = 0.0300 in", b"X increment = 0.0200 in"])
+        self.assertIn(b"XF and YF are those of the tool's imaginary point", out)
+        rows = lines[17:-1]
+        self.assertEqual(rows[0], b"  0    0.020   +0.000    0.386   +0.000    0.228")
+        self.assertEqual(rows[-1][:12], b" 25    0.520")
+        # A radius of 0 is the sharp tool's report, to the byte.
+        self.assertEqual(self.run_tab("-d", "1", "-r", "0", "-o", "-")[1],
+                         fixture("angle-default.out"))
+
+    def test_same_bytes_as_sphturn(self):
+        jobs = [
+            # sphere, stock, 'x' or 'a', increment
+            ("1", "1", "x", "0.02"), ("1", "1", "a", "5"), ("1", "0.8", "x", "0.02"),
+            ("1", "0.8", "a", "5"), ("2", "1.5", "x", "0.0625"), ("3.5", "3.5", "a", "7"),
+            ("0.001", "0.001", "x", "0.00001"), ("0.01", "0.02", "a", "1"),
+            ("12.75", "13", "x", "0.001"), ("1998.8", "1998.8", "x", "0.0305"),
+            ("6000000.0", "21", "x", "2e-08"), ("1000000000000.0", "1000000000000.0", "a", "2.5"),
+            ("63.998046875", "63.998046875", "x", "0.0009765625"),
+        ]
+        for sphere, stock, mode, inc in jobs:
+            with self.subTest(job=(sphere, stock, mode, inc)):
+                answers = "%s\n%s\n%s\n%s\n" % (sphere, stock, mode, inc)
+                p = subprocess.run([SPHTURN], input=answers.encode(), cwd=self.dir,
+                                   capture_output=True, timeout=120)
+                self.assertEqual(p.returncode, 0)
+                theirs = self.read()
+                os.remove(self.report)
+                flag = "-x" if mode == "x" else "-a"
+                self.assertEqual(self.run_tab("-d", sphere, "-s", stock, flag, inc),
+                                 (0, b"", ""))
+                self.assertEqual(self.read(), theirs)
+
+    def test_sphplot_draws_millimetres_and_the_nose(self):
+        if not SPHPLOT:
+            self.skipTest("no sphplot given")
+        self.run_tab("-u", "mm", "-d", "25", "-s", "30", "-r", "1.5", "-x", "1")
+        p = subprocess.run([SPHPLOT, "SPHTURN.OUT"], cwd=self.dir, capture_output=True,
+                           timeout=60)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        svg = p.stdout.decode()
+        self.assertRegex(svg, r">\d+(\.\d+)? mm</text>")
+        self.assertNotIn(" in</text>", svg)
+        # Each arc of the outline is the nose's, r on the page, and its
+        # centre lies R + r from the sphere's: it touches the sphere.
+        circle = re.search(r'<circle id="sphere" cx="([-\d.]+)" cy="([-\d.]+)" r="([-\d.]+)"', svg)
+        ox, oy, R = map(float, circle.groups())
+        scale = R / 12.5
+        r = 1.5 * scale
+        path = re.search(r'<g id="steps"[^>]*>\n<path d="([^"]+)"', svg).group(1)
+        rows = self.read().split(b"\r\n")[17:-1]
+        # The arcs' end points, rebuilt by walking the path.
+        x = y = 0.0
+        checked = 0
+        for cmd, args in re.findall(r"([MVHA])([^MVHA]*)", path):
+            v = [float(t) for t in args.split()]
+            if cmd == "M":
+                x, y = v
+            elif cmd == "V":
+                y = v[0]
+            elif cmd == "H":
+                x = v[0]
+            else:
+                self.assertAlmostEqual(v[0], r, delta=0.002)
+                ex, ey = v[5], v[6]
+                # The centre: r from both ends, on the side away from the corner.
+                mx, my = (x + ex) / 2, (y + ey) / 2
+                half = math.hypot(ex - x, ey - y) / 2
+                h = math.sqrt(max(0.0, r * r - half * half))
+                ux, uy = (ey - y) / (2 * half), -(ex - x) / (2 * half)
+                best = min(abs(math.hypot(mx + s * h * ux - ox, my + s * h * uy - oy) - (R + r))
+                           for s in (1, -1))
+                self.assertLess(best, 0.01 * scale + 0.002)
+                x, y = ex, ey
+                checked += 1
+        self.assertGreater(checked, len(rows) // 2)
+
+
+if __name__ == "__main__":
+    args = sys.argv[1:]
+    if "--windows" in args:
+        WINDOWS = True
+        args.remove("--windows")
+    SPHTAB, SPHTURN, SPHPLOT, DATA = args[:4]
+    if SPHPLOT == "-":
+        SPHPLOT = None
+    unittest.main(argv=sys.argv[:1], verbosity=2)
