@@ -18,4 +18,7 @@ void scrinit()
     setbkcolor(green);
     settextcolor(yellow);
     clrscr();
+    // Answers typed while the program started were echoed and then wiped
+    // by the clear: each answer is typed at its own prompt.
+    termdiscard();
 }

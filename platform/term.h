@@ -10,11 +10,17 @@ bool termout();  // standard output is a terminal
 // PC's indexes (0 to 15). Each writes to standard output only when it is a
 // terminal; clrscr blanks the whole screen in the colours set, cursor to
 // the top-left corner. Video mode 3 is 80x25 text: the window is left as
-// it is.
+// it is. The colours the terminal had are put back on every way out (the
+// exit, and the signals that end the program); with NO_COLOR set the
+// colours are the terminal's own, and with TERM=dumb nothing is written.
 void setmode(int mode);
 void setbkcolor(int colour);
 void settextcolor(int colour);
 void clrscr();
+
+// Throws away what the terminal has received and nobody has read yet;
+// nothing when input is not a terminal.
+void termdiscard();
 
 // Saves the input's settings and puts it in the state for one key: no line
 // editing, no echo, signal keys read as bytes, CR left as 13, a read

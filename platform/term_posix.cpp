@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <cstdio>
+#include <cstring>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@ constexpr char seq_csi[] = "\033[";       // starts a control sequence
 constexpr char seq_sgr_end = 'm';         // ends a colour selection
 constexpr char seq_clear[] = "\033[2J";   // blank the whole screen
 constexpr char seq_home[] = "\033[H";     // cursor to the top-left corner
+constexpr char seq_reset[] = "\033[0m";  // the terminal's own colours again
 constexpr char seq_bell[] = "\a";
 
 // The PC's colour order (black, blue, green, cyan, red, magenta, brown,
@@ -33,17 +35,87 @@ void out(const char *s)
 
 termios saved, raw;
 volatile std::sig_atomic_t havesaved;
+// The screen's colours are the program's, and must be put back on the way
+// out.
+volatile std::sig_atomic_t coloured;
 
 constexpr int guarded[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP};
+constexpr int ending[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 struct sigaction oldactions[std::size(guarded)];
 
-// A signal that ends the program while the input is raw: restore the
-// terminal, then let the signal do what it would have done.
+// What the environment allows: TERM=dumb no escape sequences at all,
+// NO_COLOR (set and not empty) no colours.
+bool dumb()
+{
+    const char *t = std::getenv("TERM");
+    return t && std::strcmp(t, "dumb") == 0;
+}
+
+bool nocolour()
+{
+    const char *n = std::getenv("NO_COLOR");
+    return n && *n;
+}
+
+// The terminal's colours back. Safe in a signal handler: one write.
+void uncolour()
+{
+    if (coloured) {
+        coloured = 0;
+        ssize_t r = write(STDOUT_FILENO, seq_reset, sizeof seq_reset - 1);
+        (void)r;
+    }
+}
+
+// At the exit, after what the program wrote.
+void uncolouratexit()
+{
+    if (coloured) {
+        std::fflush(stdout);
+        uncolour();
+    }
+}
+
+// The signals that may change the terminal's state and the flags above
+// held back while both change, so that no handler runs between the two.
+sigset_t hold()
+{
+    sigset_t all, old;
+    sigemptyset(&all);
+    for (int sig : guarded)
+        sigaddset(&all, sig);
+    sigprocmask(SIG_BLOCK, &all, &old);
+    return old;
+}
+
+void release(const sigset_t &old)
+{
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+// A signal that ends the program: the terminal's settings and colours
+// restored, then the signal does what it would have done.
 void onsignal(int sig)
 {
     termrestore();
+    uncolour();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
+}
+
+// Once the colours are the program's, every ending signal puts them back,
+// unless the program was started with it ignored.
+void guardcolours()
+{
+    std::atexit(uncolouratexit);
+    struct sigaction sa{}, old{};
+    sa.sa_handler = onsignal;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : ending) {
+        sigaction(sig, &sa, &old);
+        if (old.sa_handler == SIG_IGN)
+            sigaction(sig, &old, nullptr);
+    }
 }
 
 // A stop sent while the input is raw: the terminal is the shell's while
@@ -101,22 +173,38 @@ void settextcolor(int colour)
 
 void clrscr()
 {
-    if (!termout())
+    if (!termout() || dumb())
         return;
-    int fg = textcolour < 8 ? 30 + ansi[textcolour] : 90 + ansi[textcolour - 8];
-    int bg = 40 + ansi[bkcolour];
-    char sgr[40];  // two numbers of up to 11 characters each
-    std::snprintf(sgr, sizeof sgr, "%s%d;%d%c", seq_csi, fg, bg, seq_sgr_end);
-    out(sgr);
+    if (!nocolour()) {
+        int fg = textcolour < 8 ? 30 + ansi[textcolour] : 90 + ansi[textcolour - 8];
+        int bg = 40 + ansi[bkcolour];
+        char sgr[40];  // two numbers of up to 11 characters each
+        std::snprintf(sgr, sizeof sgr, "%s%d;%d%c", seq_csi, fg, bg, seq_sgr_end);
+        if (!coloured)
+            guardcolours();
+        out(sgr);
+        coloured = 1;
+    }
     out(seq_clear);
     out(seq_home);
     std::fflush(stdout);
 }
 
+void termdiscard()
+{
+    if (termin())
+        tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
 bool termraw()
 {
-    if (!termin() || havesaved || tcgetattr(STDIN_FILENO, &saved) != 0)
+    if (!termin() || havesaved)
         return false;
+    const sigset_t old = hold();
+    if (tcgetattr(STDIN_FILENO, &saved) != 0) {
+        release(old);
+        return false;
+    }
     raw = saved;
     raw.c_lflag &= ~(ICANON    // bytes as they come, not lines
                      | ECHO    // the key is never shown
@@ -141,21 +229,25 @@ bool termraw()
     }
     havesaved = 1;
     // TCSANOW, not TCSAFLUSH: keys typed ahead are kept.
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
+    const bool ok = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+    release(old);
+    if (!ok)
         termrestore();
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 void termrestore(bool discard)
 {
-    if (!havesaved)
-        return;
-    tcsetattr(STDIN_FILENO, discard ? TCSAFLUSH : TCSANOW, &saved);
-    havesaved = 0;
-    for (std::size_t i = 0; i < std::size(guarded); ++i)
-        sigaction(guarded[i], &oldactions[i], nullptr);
+    // A stop taken between the settings and the flag would find the flag
+    // still set and make the input raw again once continued.
+    const sigset_t old = hold();
+    if (havesaved) {
+        tcsetattr(STDIN_FILENO, discard ? TCSAFLUSH : TCSANOW, &saved);
+        havesaved = 0;
+        for (std::size_t i = 0; i < std::size(guarded); ++i)
+            sigaction(guarded[i], &oldactions[i], nullptr);
+    }
+    release(old);
 }
 
 int termintr()
@@ -180,6 +272,8 @@ void termbreak(bool quit)
 {
     const int sig = quit ? SIGQUIT : SIGINT;
     termrestore();
+    std::fflush(stdout);
+    uncolour();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
     std::_Exit(128 + sig);  // only if the signal was blocked and raise returned

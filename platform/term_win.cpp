@@ -5,6 +5,7 @@
 #include "platform/term.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -25,6 +26,33 @@ bool console(HANDLE h)
 
 DWORD saved;
 volatile LONG havesaved;
+
+// The attributes the console had before the program's colours, put back
+// on every way out.
+WORD startattrs;
+volatile LONG coloured;
+
+bool nocolour()
+{
+    const char *n = std::getenv("NO_COLOR");
+    return n && *n;
+}
+
+void uncolour()
+{
+    if (InterlockedExchange(&coloured, 0)) {
+        std::fflush(stdout);
+        SetConsoleTextAttribute(out(), startattrs);
+    }
+}
+
+// A break, or the console closed, outside the one-key state: the colours
+// back, then what the system does by default.
+BOOL WINAPI onend(DWORD)
+{
+    uncolour();
+    return FALSE;
+}
 
 // A break the console delivers itself (some consoles call the handler even
 // with processed input off) ends the program as the key read would.
@@ -72,7 +100,13 @@ void clrscr()
     if (!GetConsoleScreenBufferInfo(h, &info))
         return;
     std::fflush(stdout);
-    const WORD attr = static_cast<WORD>(textcolour | bkcolour << 4);
+    const bool plain = nocolour();
+    const WORD attr = plain ? info.wAttributes : static_cast<WORD>(textcolour | bkcolour << 4);
+    if (!plain && !coloured) {
+        startattrs = info.wAttributes;
+        std::atexit(uncolour);
+        SetConsoleCtrlHandler(onend, TRUE);
+    }
     const SMALL_RECT &w = info.srWindow;
     const DWORD width = static_cast<DWORD>(w.Right - w.Left + 1);
     for (SHORT row = w.Top; row <= w.Bottom; ++row) {
@@ -82,7 +116,15 @@ void clrscr()
         FillConsoleOutputAttribute(h, attr, width, at, &done);
     }
     SetConsoleTextAttribute(h, attr);  // later output takes the colours
+    if (!plain)
+        coloured = 1;
     SetConsoleCursorPosition(h, COORD{w.Left, w.Top});
+}
+
+void termdiscard()
+{
+    if (termin())
+        FlushConsoleInputBuffer(in());
 }
 
 bool termraw()
@@ -116,6 +158,7 @@ void termrestore(bool discard)
 void termbreak(bool)
 {
     termrestore();
+    uncolour();  // ExitProcess runs no exit functions
     ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 

@@ -27,7 +27,10 @@ bool need(std::size_t k)
         }
         long n = sysread(buf + tail, sizeof buf - tail);
         if (n <= 0) {
-            ended = true;
+            // A terminal's end of input (Ctrl-D) ends what is being read
+            // now and nothing more: the next read waits for the next key.
+            if (!systerminal())
+                ended = true;
             return false;
         }
         tail += static_cast<std::size_t>(n);

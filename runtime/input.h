@@ -8,6 +8,11 @@
 constexpr int rdeof = -1;   // end of input
 constexpr int rdlong = -2;  // a line too long for the caller's buffer
 
+// The end of input over a pipe or from a file is the end: every later read
+// gives rdeof. At a terminal it is one keystroke: it ends the read it was
+// typed at (an empty answer, or the line typed before it), and the next
+// read waits for more.
+//
 // A line ends at "\n", at "\r\n" or at a "\r" alone; a "\n" right after a
 // "\r" that ended a line is part of that line end, even when it comes in a
 // later read.

@@ -11,6 +11,10 @@
 // its character's bytes, or a single 0 for a key without one.
 long sysread(unsigned char *buf, std::size_t n);
 
+// True when standard input is a terminal (a console), whose end of input
+// is one keystroke, not the end of its stream.
+bool systerminal();
+
 // True when standard input becomes readable within ms milliseconds; the
 // end of input counts as readable.
 bool syswait(int ms);
@@ -42,6 +46,11 @@ bool sysremove(const char *name);
 
 // Waits until what was written to f is stored; false when it cannot be.
 bool syssync(sysfile f);
+
+// Standard output and standard error, where they are a pipe or a file,
+// written as binary: "\n" stays one byte, the same bytes on every system.
+// (On a console, and on POSIX systems, nothing changes.)
+void sysplainout();
 
 // A handle of standard output of its own, closed by sysclose while
 // standard output stays open; sysbad when there is none.

@@ -19,6 +19,11 @@ long sysread(unsigned char *buf, std::size_t n)
     return k < 0 ? 0 : static_cast<long>(k);
 }
 
+bool systerminal()
+{
+    return isatty(STDIN_FILENO) == 1;
+}
+
 bool syswait(int ms)
 {
     pollfd p{STDIN_FILENO, POLLIN, 0};
@@ -115,6 +120,10 @@ bool syssync(sysfile f)
         r = fsync(static_cast<int>(f));
     while (r < 0 && errno == EINTR);
     return r == 0;
+}
+
+void sysplainout()
+{
 }
 
 sysfile sysstdout()

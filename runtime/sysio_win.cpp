@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 namespace {
@@ -68,6 +70,12 @@ long sysread(unsigned char *buf, std::size_t n)
     if (!ReadFile(h, buf, want, &got, nullptr))
         return 0;  // a broken pipe is the end of input
     return static_cast<long>(got);
+}
+
+bool systerminal()
+{
+    DWORD mode;
+    return GetConsoleMode(input(), &mode) != 0;
 }
 
 bool syswait(int ms)
@@ -174,6 +182,15 @@ bool sysremove(const char *name)
 bool syssync(sysfile f)
 {
     return FlushFileBuffers(reinterpret_cast<HANDLE>(f)) != 0;
+}
+
+void sysplainout()
+{
+    DWORD mode;
+    if (!GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode))
+        _setmode(_fileno(stdout), _O_BINARY);
+    if (!GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode))
+        _setmode(_fileno(stderr), _O_BINARY);
 }
 
 sysfile sysstdout()

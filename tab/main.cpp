@@ -6,6 +6,7 @@
 #include "calc/table.h"
 #include "runtime/fmt.h"
 #include "runtime/stream.h"
+#include "runtime/sysio.h"
 #include "tab/options.h"
 
 #ifndef SPHTURN_VERSION
@@ -61,6 +62,7 @@ constexpr const char *usage =
 
 int main(int argc, char **argv)
 {
+    sysplainout();
     char msg[512];
     taboptions o;
     if (!readoptions(argc, argv, o, msg, sizeof msg))

@@ -39,6 +39,7 @@ void setmode(int) {}
 void setbkcolor(int) {}
 void settextcolor(int) {}
 void clrscr() {}
+void termdiscard() {}
 bool fakeraw;
 int suspends;
 

@@ -12,6 +12,7 @@ import fcntl
 import os
 import select
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -30,18 +31,34 @@ BINARY = None
 JOBSHELL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "jobshell.py")
 ROWS, COLS = 25, 80
 FIRST_PROMPT = b"Sphere diameter [1 in] ? "
+RESET = b"\x1b[0m"  # the terminal's own colours
 MODE_PROMPT = b"Constant [A]ngle step or constant (X) step ? "
 
 
 class Session:
     """The program on the slave side of a fresh pty, in a scratch folder."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, env=None, typed_before=b"", command=None):
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
-        self.proc = subprocess.Popen([sys.executable, JOBSHELL, BINARY], stdin=self.slave,
-                                     stdout=self.slave, stderr=self.slave, cwd=folder)
+        if typed_before:
+            os.write(self.master, typed_before)
+        self.proc = subprocess.Popen([sys.executable, JOBSHELL, *(command or [BINARY])],
+                                     stdin=self.slave, stdout=self.slave, stderr=self.slave,
+                                     cwd=folder, env=env)
         self.out = b""
+
+    def program(self):
+        """The pid of the program the job shell runs."""
+        end = time.monotonic() + 10
+        path = "/proc/%d/task/%d/children" % (self.proc.pid, self.proc.pid)
+        while time.monotonic() < end:
+            with open(path) as f:
+                pids = f.read().split()
+            if pids:
+                return int(pids[0])
+            time.sleep(0.01)
+        raise AssertionError("the job shell started no program")
 
     def to_mode_prompt(self):
         """Enter at both diameters; the mode question waiting."""
@@ -230,8 +247,193 @@ class Terminal(unittest.TestCase):
         self.s.send(b"\r")
         self.s.wait_for(b"FAILED TO OPEN OUTPUT FILE: SPHTURN.OUT\r\n")
         self.assertEqual(self.s.finish(), 1)
-        self.assertTrue(self.s.out.endswith(b"FAILED TO OPEN OUTPUT FILE: SPHTURN.OUT\r\n\a"),
-                        self.s.out[-60:])
+        self.assertTrue(self.s.out.endswith(b"FAILED TO OPEN OUTPUT FILE: SPHTURN.OUT\r\n\a"
+                                            + RESET), self.s.out[-60:])
+
+    def restart_with(self, **kw):
+        self.s.close()
+        self.s = Session(self.dir, **kw)
+
+    def test_end_of_input_answers_only_its_own_question(self):
+        # Ctrl-D is an empty answer to the question it is typed at; each
+        # later question waits, and the mode key can still choose X.
+        self.s.wait_for(FIRST_PROMPT)
+        self.s.send(b"\x04")
+        self.s.wait_for(b"Stock diameter [1 in] ? ")
+        time.sleep(0.2)
+        self.assertNotIn(MODE_PROMPT, self.s.out)
+        self.s.send(b"\x04")
+        self.s.wait_for(MODE_PROMPT)
+        time.sleep(0.2)
+        self.assertNotIn(b"increment", self.s.out)
+        self.s.send(b"x")
+        self.s.wait_for(b"X increment [0.02 in] ? ")
+        self.s.send(b"0.05\r")
+        self.assertEqual(self.s.finish(), 0)
+        self.assertIn(b"Sphere diameter = 1.0000 in\r\nStock diameter = 1.0000 in\r\n"
+                      b"X increment = 0.0500 in\r\n", self.report())
+        # Ctrl-D after an answer typed on the line ends that answer.
+        self.restart()
+        self.s.wait_for(FIRST_PROMPT)
+        self.s.send(b"2\x04\x04")
+        self.s.wait_for(b"Stock diameter [2 in] ? ")
+        self.s.send(b"3\r")
+        self.s.wait_for(MODE_PROMPT)
+        self.s.send(b"a")
+        self.s.wait_for(b"Angular increment [5 deg] ? ")
+        self.s.send(b"\x04")
+        self.assertEqual(self.s.finish(), 0)
+        self.assertIn(b"Sphere diameter = 2.0000 in\r\nStock diameter = 3.0000 in\r\n"
+                      b"Angular increment = 5.0000 deg\r\n", self.report())
+
+    def test_answers_typed_before_the_first_prompt_are_discarded(self):
+        self.restart_with(typed_before=b"3\r4\r")
+        self.s.wait_for(FIRST_PROMPT)
+        time.sleep(0.2)
+        self.assertNotIn(b"Stock diameter", self.s.out)
+        self.s.send(b"\r")
+        self.s.wait_for(b"Stock diameter [1 in] ? ")
+        self.s.send(b"\r")
+        self.s.wait_for(MODE_PROMPT)
+        self.s.send(b"a")
+        self.s.wait_for(b"Angular increment [5 deg] ? ")
+        self.s.send(b"\r")
+        self.assertEqual(self.s.finish(), 0)
+        self.assertIn(b"Sphere diameter = 1.0000 in\r\nStock diameter = 1.0000 in\r\n",
+                      self.report())
+
+    def assert_colours_back(self):
+        """The terminal's own colours after the program's last ones."""
+        last = self.s.out.rfind(b"\x1b[93;42m")
+        self.assertGreaterEqual(last, 0)
+        self.assertIn(RESET, self.s.out[last:])
+        screen = render(self.s.out)
+        self.assertEqual((screen.cursor.attrs.fg, screen.cursor.attrs.bg), ("default", "default"))
+
+    def test_colours_put_back_on_every_way_out(self):
+        # The end, and a refusal.
+        self.s.to_mode_prompt()
+        self.s.send(b"a")
+        self.s.wait_for(b"Angular increment [5 deg] ? ")
+        self.s.send(b"\r")
+        self.assertEqual(self.s.finish(), 0)
+        self.assert_colours_back()
+        self.restart()
+        self.s.to_mode_prompt()
+        self.s.send(b"x")
+        self.s.wait_for(b"X increment [0.02 in] ? ")
+        self.s.send(b"0\r")
+        self.assertEqual(self.s.finish(), 1)
+        self.assert_colours_back()
+        # The break keys at the key prompt and at an answer, and the
+        # signals that end a program, at both.
+        ways = [(b"\x03", None, -2), (b"\x1c", None, -3), (None, signal.SIGTERM, -15),
+                (None, signal.SIGHUP, -1)]
+        for at_key in (True, False):
+            for key, sig, status in ways:
+                with self.subTest(at_key=at_key, key=key, sig=sig):
+                    self.restart()
+                    if at_key:
+                        self.s.to_mode_prompt()
+                    else:
+                        self.s.wait_for(FIRST_PROMPT)
+                    if key:
+                        self.s.send(key)
+                    else:
+                        os.kill(self.s.program(), sig)
+                    self.assertEqual(self.s.finish(), status)
+                    self.assert_line_mode()
+                    self.assert_colours_back()
+
+    def test_no_color_and_a_dumb_terminal(self):
+        for env, unwanted in ((dict(os.environ, NO_COLOR="1"), (b"m\x1b", b"\x1b[9", b"\x1b[3")),
+                              (dict(os.environ, TERM="dumb"), (b"\x1b",))):
+            with self.subTest(env={k: env[k] for k in ("NO_COLOR", "TERM") if k in env}):
+                self.restart_with(env=env)
+                self.s.to_mode_prompt()
+                self.s.send(b"x")
+                self.s.wait_for(b"X increment [0.02 in] ? ")
+                self.s.send(b"\r")
+                self.assertEqual(self.s.finish(), 0)
+                for seq in unwanted:
+                    self.assertNotIn(seq, self.s.out)
+                if "NO_COLOR" in env:
+                    self.assertIn(b"\x1b[2J", self.s.out)  # still cleared
+                self.assertIn(b"X increment = 0.0200 in\r\n", self.report())
+
+    def test_stop_signals_while_the_terminal_is_restored(self):
+        # A storm of stops while the mode key is taken and the terminal
+        # restored: the run must never end with the input raw. Run as a
+        # session of its own (an orphaned process group), where a stop is
+        # not taken and the program goes straight on.
+        for run in range(40):
+            master, slave = os.openpty()
+            try:
+                p = subprocess.Popen([BINARY], stdin=slave, stdout=slave, stderr=slave,
+                                     cwd=self.dir, start_new_session=True)
+                out = b""
+                while MODE_PROMPT not in out:
+                    if select.select([master], [], [], 10)[0]:
+                        out += os.read(master, 4096)
+                        if b"] ? " in out.rsplit(b"\n", 1)[-1] and MODE_PROMPT not in out:
+                            os.write(master, b"\r")
+                            out += b"\n"
+                    else:
+                        self.fail("no mode prompt: %r" % out)
+                os.write(master, b"x")
+                for _ in range(200):
+                    os.kill(p.pid, signal.SIGTSTP)
+                # What is typed along with the key is discarded: the answer
+                # waits for its prompt.
+                end = time.monotonic() + 10
+                while b"X increment [0.02 in] ? " not in out and time.monotonic() < end:
+                    if select.select([master], [], [], 0.1)[0]:
+                        out += os.read(master, 4096)
+                os.write(master, b"\r")
+                end = time.monotonic() + 10
+                while p.poll() is None and time.monotonic() < end:
+                    if select.select([master], [], [], 0.05)[0]:
+                        os.read(master, 4096)
+                self.assertEqual(p.wait(timeout=10), 0)
+                lflag = termios.tcgetattr(slave)[3]
+                self.assertTrue(lflag & termios.ICANON and lflag & termios.ECHO,
+                                "run %d left the terminal raw" % run)
+            finally:
+                os.close(master)
+                os.close(slave)
+
+    def test_paste_and_keys_around_the_mode_key(self):
+        # A paste longer than the reader's buffer along with the key: none
+        # of it reaches the answer.
+        self.s.to_mode_prompt()
+        self.s.send(b"x" + b"7" * 2000 + b"\r")
+        self.s.wait_for(b"X increment [0.02 in] ? ")
+        time.sleep(0.2)
+        self.s.send(b"0.05\r")
+        self.assertEqual(self.s.finish(), 0)
+        self.assertIn(b"X increment = 0.0500 in\r\n", self.report())
+        # Ctrl-Z at the answer after the key: stopped in line mode, and the
+        # answer typed after fg.
+        self.restart()
+        self.s.to_mode_prompt()
+        self.s.send(b"x")
+        self.s.wait_for(b"X increment [0.02 in] ? ")
+        self.s.send(b"\x1a")
+        self.s.wait_for(b"[stopped; terminal in line mode]")
+        self.s.send(b"fg\r")
+        time.sleep(0.2)
+        self.s.send(b"0.25\r")
+        self.assertEqual(self.s.finish(), 0)
+        self.assertIn(b"X increment = 0.2500 in\r\n", self.report())
+        # SIGHUP ignored at the start stays ignored at the key.
+        self.restart_with(command=["/bin/sh", "-c", "trap '' HUP; exec \"$0\"", BINARY])
+        self.s.to_mode_prompt()
+        os.kill(self.s.program(), signal.SIGHUP)
+        time.sleep(0.2)
+        self.s.send(b"x")
+        self.s.wait_for(b"X increment [0.02 in] ? ")
+        self.s.send(b"\r")
+        self.assertEqual(self.s.finish(), 0)
 
 if __name__ == "__main__":
     BINARY = os.path.abspath(sys.argv[1])
