@@ -5,6 +5,7 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "runtime/decimal.h"
@@ -34,9 +35,14 @@ struct sink {
     bool failed;
 };
 
+// A buffer of size 0, null or not, is never written: the sink's space is
+// then an empty one of its own, so no copy is ever given a null pointer.
 sink tobuffer(char *buf, std::size_t cap)
 {
-    return {buf, cap > 0 ? buf + cap - 1 : buf, buf, 0, 0, nullptr, false, false, false};
+    static char none[1];
+    if (cap == 0)
+        return {none, none, none, 0, 0, nullptr, false, false, false};
+    return {buf, buf + cap - 1, buf, 0, 0, nullptr, false, false, false};
 }
 
 sink tostream(rtfile *f, char (&stage)[stagesize])
@@ -119,15 +125,20 @@ inline void pad(sink &s, char c, std::size_t n)
 
 using spec = rtconv;
 
-// Digits after a flag or a point, saturating at INT_MAX.
+// Digits after a flag or a point; -1 past INT_MAX, where the field alone
+// would take the text past what the result can count.
 int number(const char *&p)
 {
     int v = 0;
+    bool over = false;
     for (; *p >= '0' && *p <= '9'; ++p) {
         int d = *p - '0';
-        v = v > (INT_MAX - d) / 10 ? INT_MAX : v * 10 + d;
+        if (v > (INT_MAX - d) / 10)
+            over = true;
+        else
+            v = v * 10 + d;
     }
-    return v;
+    return over ? -1 : v;
 }
 
 bool valid(char mod, char conv)
@@ -162,16 +173,16 @@ const char *parse(const char *p, spec &s)
     if (*p == '*') {
         s.widthstar = true;
         ++p;
-    } else {
-        s.width = number(p);
+    } else if ((s.width = number(p)) < 0) {
+        return nullptr;
     }
     if (*p == '.') {
         ++p;
         if (*p == '*') {
             s.precstar = true;
             ++p;
-        } else {
-            s.prec = number(p);
+        } else if ((s.prec = number(p)) < 0) {
+            return nullptr;
         }
     }
     if (*p == 'h' || *p == 'l' || *p == 'L')
@@ -313,7 +324,7 @@ constexpr std::size_t localsize = 64;
 // Digits count significant digits of x from index from on; indices outside
 // the held digits are zeros.
 template <typename Out>
-void putdigits(Out &s, const decimal &x, long from, std::size_t count)
+void putdigits(Out &s, const decimal &x, std::int64_t from, std::size_t count)
 {
     while (count > 0 && from < 0) {
         put(s, "0", 1);
@@ -349,7 +360,7 @@ struct realtext {
     char prefix;
     char style;  // 'f' or 'e'
     bool point;
-    long intlen, frac;
+    std::int64_t intlen, frac;
     const char *expt;
     int explen;
 };
@@ -447,7 +458,7 @@ inline bool splitfixed(double v, int p, fixedparts &x)
 
 // %f where its digits can be had in integers, any flags and width. False
 // when the slow path must do it.
-bool putfixed(sink &s, const spec &sp, double v, long prec, char prefix)
+bool putfixed(sink &s, const spec &sp, double v, std::int64_t prec, char prefix)
 {
     fixedparts x;
     if (prec > fastfixeddetail::maxprec || !splitfixed(v, static_cast<int>(prec), x))
@@ -591,7 +602,9 @@ void putreal(sink &s, const spec &sp, double v)
         return;
     }
 
-    long prec = sp.prec < 0 ? 6 : sp.prec;
+    // Precisions and the lengths made from them in 64 bits: an int of
+    // digits and an exponent stay exact, whatever the width of long.
+    std::int64_t prec = sp.prec < 0 ? 6 : sp.prec;
     char style = static_cast<char>(sp.conv | 0x20);
     if (style == 'f' && putfixed(s, sp, v, prec, prefix))
         return;
@@ -600,7 +613,7 @@ void putreal(sink &s, const spec &sp, double v)
     if (style == 'g') {
         // The style follows from the exponent after rounding to the
         // precision's significant digits.
-        long p = prec == 0 ? 1 : prec;
+        std::int64_t p = prec == 0 ? 1 : prec;
         roundhalf(x, p > sigdigits ? sigdigits : static_cast<int>(p));
         if (p > x.exp && x.exp >= -4) {
             style = 'f';
@@ -611,7 +624,7 @@ void putreal(sink &s, const spec &sp, double v)
         }
         strip = !sp.alt;
     } else if (style == 'f') {
-        long keep = x.exp + 1 + prec;
+        std::int64_t keep = x.exp + 1 + prec;
         if (keep < sigdigits)
             roundhalf(x, static_cast<int>(keep));
     } else if (prec + 1 < sigdigits) {
@@ -619,10 +632,10 @@ void putreal(sink &s, const spec &sp, double v)
     }
 
     // Decimals shown: trailing zeros go for %g without '#'.
-    long frac = prec;
+    std::int64_t frac = prec;
     if (strip) {
-        long last = lastnonzero(x);
-        long shown = style == 'f' ? last - x.exp : last;
+        std::int64_t last = lastnonzero(x);
+        std::int64_t shown = style == 'f' ? last - x.exp : last;
         frac = shown < 0 ? 0 : (shown < prec ? shown : prec);
     }
     bool point = frac > 0 || sp.alt;
@@ -630,7 +643,7 @@ void putreal(sink &s, const spec &sp, double v)
     // The exponent of %e: its sign and at least two digits.
     char expt[8];
     int explen = 0;
-    long intlen = 1;
+    std::int64_t intlen = 1;
     if (style == 'f') {
         intlen = x.exp >= 0 ? x.exp + 1 : 1;
     } else {
@@ -868,9 +881,14 @@ bool apply(sink &s, const rtformat &f, std::va_list &args)
             spec sp = pc.cv;
             if (sp.widthstar) {
                 int w = va_arg(args, int);
+                if (w == INT_MIN) {
+                    // A width of 2^31, left-aligned: past INT_MAX.
+                    s.past = std::size_t{INT_MAX} + 1 + s.crs;
+                    return false;
+                }
                 if (w < 0) {
                     sp.minus = true;
-                    w = w == INT_MIN ? INT_MAX : -w;
+                    w = -w;
                 }
                 sp.width = w;
             }

@@ -190,16 +190,75 @@ TEST(Bounds, TextOfTheBuffersSizeAndOneLess)
     }
 }
 
-TEST(Bounds, WidthSaturatesAndOverlongFails)
+// A width or a precision past INT_MAX needs a text longer than the result
+// can count: a negative result and nothing written, as C's snprintf gives.
+// At INT_MAX itself the text fits, and its length comes back. The same in
+// every system, whatever the width of its long.
+struct boundcase {
+    const char *fmt;
+    int arg;       // for %d and %s (as a text of one character)
+    double real;   // for the reals
+    int result;
+};
+
+const boundcase bounds[] = {
+    {"%2147483647d", 1, 0, INT_MAX},
+    {"%2147483646d", 1, 0, 2147483646},
+    {"%2147483648d", 1, 0, -1},
+    {"%99999999999d", 1, 0, -1},
+    {"%99999999999999999999999999d", 1, 0, -1},
+    {"%2147483648s", 0, 0, -1},
+    {"%2147483647s", 0, 0, INT_MAX},
+    {"%.2147483647d", 1, 0, INT_MAX},
+    {"%.2147483648d", 1, 0, -1},
+    {"%2147483647d%d", 1, 0, -1},  // the second field passes INT_MAX
+    {"%.2147483648f", 0, 1.0, -1},
+    {"%.2147483640f", 0, 1.0, 2147483642},
+    {"%.2147483647e", 0, 1.0, -1},
+    // %g strips its zeros: the precision only bounds the digits.
+    {"%.2147483647g", 0, 0.001, 5},
+    {"%#.2147483647g", 0, 0.001, -1},
+};
+
+TEST(Bounds, WidthsAndPrecisionsPastIntMax)
 {
-    // Not literals, so the compiler's own check does not stop them.
-    const char *volatile saturated = "%99999999999999d";
-    const char *volatile pastmax = "%2147483647d%d";
-    const char *volatile atmax = "%2147483646d";
-    char buf[4];
-    EXPECT_EQ(rtsnprintf(buf, sizeof buf, saturated, 1), INT_MAX);
-    EXPECT_LT(rtsnprintf(buf, sizeof buf, pastmax, 1, 2), 0);
-    EXPECT_EQ(rtsnprintf(buf, sizeof buf, atmax, 1), 2147483646);
+    for (const boundcase &c : bounds) {
+        // Not literals, so the compiler's own check does not stop them.
+        const char *volatile fmt = c.fmt;
+        const bool real = std::strpbrk(c.fmt, "efg") != nullptr;
+        const bool text = std::strchr(c.fmt, 's') != nullptr;
+        char buf[8];
+        std::memset(buf, '#', sizeof buf);
+        int n = real ? rtsnprintf(buf, 6, fmt, c.real)
+                : text ? rtsnprintf(buf, 6, fmt, "x")
+                       : rtsnprintf(buf, 6, fmt, c.arg, 2);
+        EXPECT_EQ(n, c.result) << c.fmt;
+        if (c.result < 0) {
+            EXPECT_EQ(buf[0], '\0') << c.fmt;
+        }
+        EXPECT_EQ(std::string(buf + 6, 2), "##") << c.fmt;  // past the size
+        // Measured with no buffer at all.
+        int m = real ? rtsnprintf(nullptr, 0, fmt, c.real)
+                : text ? rtsnprintf(nullptr, 0, fmt, "x")
+                       : rtsnprintf(nullptr, 0, fmt, c.arg, 2);
+        EXPECT_EQ(m, c.result) << c.fmt;
+        // Compiled: a width or precision past INT_MAX is refused at once.
+        rtformat f;
+        const bool compiled = rtcompile(f, c.fmt);
+        if (std::strstr(c.fmt, "2147483648") || std::strstr(c.fmt, "99999999999")) {
+            EXPECT_FALSE(compiled) << c.fmt;
+        } else if (!real && !text) {
+            EXPECT_EQ(rtcsnprintf(nullptr, 0, &f, c.arg, 2), c.result) << c.fmt;
+        }
+    }
+    // A star width of INT_MIN is a left-aligned width of 2^31.
+    const char *volatile star = "%*d";
+    EXPECT_LT(rtsnprintf(nullptr, 0, star, INT_MIN, 1), 0);
+    EXPECT_EQ(rtsnprintf(nullptr, 0, star, -INT_MAX, 1), INT_MAX);
+    // Measuring an ordinary text with a null buffer.
+    EXPECT_EQ(rtsnprintf(nullptr, 0, "%d and %s", 12345, "more"), 14);
+    const char *volatile empty = "";
+    EXPECT_EQ(rtsnprintf(nullptr, 0, empty), 0);
 }
 
 // The 16-digit text of v, from the C library (correctly rounded, ties to
