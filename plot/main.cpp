@@ -32,6 +32,24 @@ int failed(const std::string &what)
     return 1;
 }
 
+// The whole file; false, with errno set, when it cannot be read (a
+// folder opens, and its read fails).
+bool slurp(const std::string &name, std::string &text)
+{
+    std::FILE *f = std::fopen(name.c_str(), "rb");
+    if (!f)
+        return false;
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        text.append(buf, n);
+    const bool ok = !std::ferror(f);
+    const int err = errno;
+    std::fclose(f);
+    errno = err;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -62,15 +80,10 @@ int main(int argc, char **argv)
     std::string text;
     if (in == "-") {
         text.assign(std::istreambuf_iterator<char>(std::cin), {});
-    } else {
-        std::ifstream f(in, std::ios::binary);
-        if (!f)
-            return failed("cannot read " + in + ": " + std::strerror(errno));
-        std::ostringstream s;
-        s << f.rdbuf();
-        if (f.bad())
-            return failed("cannot read " + in);
-        text = s.str();
+        if (std::cin.bad())
+            return failed("cannot read standard input");
+    } else if (!slurp(in, text)) {
+        return failed("cannot read " + in + ": " + std::strerror(errno));
     }
     report r;
     std::string error;
@@ -78,6 +91,9 @@ int main(int argc, char **argv)
         return failed((in == "-" ? std::string("standard input") : in) + ": " + error);
 
     std::string svg = drawsvg(r);
+    if (svg.empty())
+        return failed((in == "-" ? std::string("standard input") : in)
+                      + ": the report's sizes are too large to draw");
     if (!haveout) {
         std::cout << svg;
         std::cout.flush();

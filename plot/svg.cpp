@@ -22,8 +22,16 @@ struct view {
     double py(double y) const { return y0 - y * scale; }
 };
 
+// Set when a coordinate or a length left the finite numbers: the drawing
+// is then refused, never written with them.
+bool unfinite;
+
 std::string num(double v)
 {
+    if (!std::isfinite(v)) {
+        unfinite = true;
+        return "0";
+    }
     char b[32];
     std::snprintf(b, sizeof b, "%.3f", v);
     std::string s = b;
@@ -59,9 +67,13 @@ view fit(const report &r)
         xmax = 1;
     if (ymax <= 0)
         ymax = xmax / 2;
-    double margin = 0.05 * std::max(xmax, 2 * ymax);
-    double scale = std::min((right - left) / (xmax + 2 * margin),
-                            (bottom - top) / (2 * ymax + 2 * margin));
+    // A margin of 5% of the larger extent on each side, worked in ratios
+    // of the extents, so that a sphere near the largest double does not
+    // overflow its own frame.
+    const double tall = ymax / xmax * 2;  // height over width
+    const double margin = 0.1 * std::max(1.0, tall);
+    double scale = std::min((right - left) / xmax / (1 + margin),
+                            (bottom - top) / xmax / (tall + margin));
     double width = xmax * scale;
     return {scale, left + (right - left - width) / 2, (top + bottom) / 2};
 }
@@ -225,6 +237,7 @@ void legend(std::string &s)
 
 std::string drawsvg(const report &r)
 {
+    unfinite = false;
     const view v = fit(r);
     std::string s;
     s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -248,5 +261,7 @@ std::string drawsvg(const report &r)
     scalebar(s, v, r.unit);
     legend(s);
     s += "</svg>\n";
+    if (unfinite)
+        s.clear();
     return s;
 }

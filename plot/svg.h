@@ -10,4 +10,6 @@
 // once printed to fit.
 constexpr double pagewidth = 297, pageheight = 210;
 
+// The drawing, or an empty text when its sizes cannot be drawn (they
+// leave the finite numbers).
 std::string drawsvg(const report &r);

@@ -304,8 +304,17 @@ double todouble(const fixed &v)
     return v.neg ? -d : d;
 }
 
+// Below 2^-27 the sine is t and the cosine 1, correctly rounded: t^3/6 and
+// t^2/2 are less than half a unit in the last place of t and of 1, even at
+// a power of two, where the unit below is half. This holds down through
+// the subnormals, where neither path's error bound (relative to t) nor the
+// fixed point's 250 bits would see t at all.
+constexpr double tiny = 0x1p-27;
+
 double slow(double t, bool cosine)
 {
+    if (std::fabs(t) < tiny)
+        return cosine ? 1.0 : t;
     fixed r = fromdouble(std::fabs(t));
     bool swap = false;
     if (std::fabs(t) > 0.785398163397448) {
@@ -319,7 +328,7 @@ double slow(double t, bool cosine)
 
 double fast(double t, bool cosine)
 {
-    if (t == 0)
+    if (std::fabs(t) < tiny)
         return cosine ? 1.0 : t;  // sin keeps the zero's sign
     if (!(std::fabs(t) <= 2))
         return cosine ? std::cos(t) : std::sin(t);

@@ -78,6 +78,9 @@ void check(const std::string &format, std::size_t size, bool compare, Args... ar
     for (std::size_t i = size; i < buf.size(); ++i)
         if (buf[i] != canary)
             std::abort();  // written past the size
+    // Measuring with no buffer, the usual way to size one.
+    if (size == 0 && rtsnprintf(nullptr, 0, f, args...) != n)
+        std::abort();
     if (n < 0) {
         if (size > 0 && b[0] != '\0')
             std::abort();  // a refused format leaves an empty text
@@ -98,7 +101,8 @@ void check(const std::string &format, std::size_t size, bool compare, Args... ar
     if (rtcompile(compiled, f)) {
         std::string again(whole.size() + 1, '\0');
         if (rtcsnprintf(again.data(), again.size(), &compiled, args...) != n
-            || std::memcmp(again.data(), whole.data(), whole.size()) != 0)
+            || std::memcmp(again.data(), whole.data(), whole.size()) != 0
+            || rtcsnprintf(nullptr, 0, &compiled, args...) != n)
             std::abort();
     }
     if (size > 0 && std::memcmp(b, whole.data(), whole.size() < size - 1 ? whole.size() : size - 1) != 0)

@@ -161,6 +161,18 @@ class Plot(unittest.TestCase):
             (["-"], good.replace(b"0.917", b"0.9170"), 1, "line 18:"),
             (["-"], good[:-1], 1, "ends in the middle of a line"),
             (["-"], good + b"junk\r\n", 1, "line 21:"),
+            # The reader's strictness: a real needs a digit before its
+            # point, each field its width, and a sign only where DX and DY
+            # carry one.
+            (["-"], good.replace(b"  1    0.100   +0.100", b"  1     .100   +0.100"), 1,
+             "line 16: expected the row of cut 1"),
+            (["-"], good.replace(b"  1    0.100   +0.100", b"  1   0.100   +0.100"), 1,
+             "line 16: expected the row of cut 1"),
+            (["-"], good.replace(b"  1    0.100   +0.100", b"  1   +0.100   +0.100"), 1,
+             "line 16: expected the row of cut 1"),
+            (["-"], good.replace(b"  1    0.100   +0.100", b"  1    0.100    0.100"), 1,
+             "line 16: expected the row of cut 1"),
+            ([self.dir], None, 1, "cannot read %s: Is a directory" % self.dir),
         ]
         for args, stdin, status, message in cases:
             with self.subTest(args=args, message=message):
@@ -172,6 +184,32 @@ class Plot(unittest.TestCase):
         status, out, _ = self.plot("--help")
         self.assertEqual(status, 0)
         self.assertIn(b"usage: sphplot", out)
+
+    def test_sizes_beyond_the_page_are_scaled_or_refused(self):
+        # A report the program writes itself, of a sphere near the largest
+        # double: drawn to scale, never with a coordinate that is not a
+        # number.
+        work = os.path.join(self.dir, "huge")
+        os.makedirs(work, exist_ok=True)
+        subprocess.run([SPHTURN], input=b"1.7e308\n\n\n\n", cwd=work, capture_output=True,
+                       check=True)
+        status, out, err = self.plot("SPHTURN.OUT", cwd=work)
+        self.assertEqual((status, err), (0, ""))
+        for bad in (b"nan", b"inf"):
+            self.assertNotIn(bad, out)
+        ET.fromstring(out)
+
+    def test_output_that_fails(self):
+        if not os.path.exists("/dev/full"):
+            self.skipTest("no /dev/full")
+        with open("/dev/full", "wb") as full:
+            p = subprocess.run([SPHPLOT, self.reports["readme"]], stdout=full,
+                               stderr=subprocess.PIPE, timeout=60)
+        self.assertEqual(p.returncode, 1)
+        self.assertIn(b"cannot write the drawing to standard output", p.stderr)
+        status, _, err = self.plot(self.reports["readme"], "-o", "/dev/full")
+        self.assertEqual(status, 1)
+        self.assertIn("cannot write /dev/full", err)
 
     def test_readme_drawing_is_current(self):
         with open(os.path.join(SOURCE, "docs", "steps.svg"), "rb") as f:
