@@ -76,3 +76,12 @@ void vin(const char *label, unsigned long *dest, const char *spec, double def,
          const char *units);
 void vin(const char *label, float *dest, const char *spec, double def, const char *units);
 void vin(const char *label, double *dest, const char *spec, double def, const char *units);
+
+// A pointer to any other type (long double, long long, unsigned char, a
+// const destination...) would otherwise convert to void * and go
+// unchecked: it is refused when compiled. Pass a void * to ask for the
+// unchecked forms above.
+template <typename T>
+int vpr(const char *label, const T *value, const char *spec) = delete;
+template <typename T>
+void vin(const char *label, T *dest, const char *spec, double def, const char *units) = delete;

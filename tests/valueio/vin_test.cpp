@@ -130,7 +130,7 @@ TEST(Entry, StoresStayInsideTheDestination)
             unsigned char dest[64];
             std::memset(dest, 0x5a, sizeof dest);
             dest[0] = '\0';  // an empty text for a string
-            vin("", dest, c.spec, 300.0, "");
+            vin("", static_cast<void *>(dest), c.spec, 300.0, "");  // unchecked: raw bytes
             std::size_t past = 0;
             while (past < sizeof dest && dest[sizeof dest - 1 - past] == 0x5a)
                 ++past;
@@ -187,5 +187,21 @@ TEST(Entry, TypeCheckedDestinations)
     EXPECT_EQ(entry("5\n", "d", 1.0, 7L), "Value [VIN ERROR\n|7");     // nor a long an int
     EXPECT_EQ(entry("5\n", "hd", 1.0, 7), "Value [VIN ERROR\n|7");
 }
+
+// Every pointer type is checked or refused when compiled; none falls back
+// to the unchecked form without a void * asking for it.
+template <typename T>
+constexpr bool entrytakes = requires(T *p) { vin("", p, "lf", 0.0, ""); };
+template <typename T>
+constexpr bool displaytakes = requires(const T *p) { vpr("", p, "lf"); };
+
+static_assert(entrytakes<double> && entrytakes<float> && entrytakes<int> && entrytakes<char>
+              && entrytakes<unsigned long> && entrytakes<short> && entrytakes<void>);
+static_assert(!entrytakes<long double> && !entrytakes<long long>
+              && !entrytakes<unsigned char> && !entrytakes<unsigned long long>
+              && !entrytakes<const double> && !entrytakes<bool> && !entrytakes<char *>);
+static_assert(displaytakes<double> && displaytakes<signed char> && displaytakes<void>);
+static_assert(!displaytakes<long double> && !displaytakes<long long>
+              && !displaytakes<unsigned char> && !displaytakes<wchar_t>);
 
 }  // namespace

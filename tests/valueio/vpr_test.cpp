@@ -99,6 +99,11 @@ const vprcase cases[] = {
     {2.5, "Temp=%lf", "Temp=2.500000"},
     {1234.0, "Speed %lf", "Speed 1,234.000000"},
     {12500.0, "e=%le\n", "12.5 E3\n"},  // engineering form: no literal before it
+    // "%%" before the conversion is a literal percent sign, not its start
+    {12.5, "%%%5.2lf", "%12.50"},
+    {1234.5, "100%% %.1lf", "100% 1,234.5"},
+    {42, "%%%d", "%42"},
+    {12.5, "%%lf", "vpr ERROR\n"},  // no conversion left once "%%" is taken
     // integers
     {1234, "5d", " 1,234"},
     {-32768, "d", "-32,768"},
