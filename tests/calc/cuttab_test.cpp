@@ -2,6 +2,7 @@
 // shape of the table for the further cases, and the bits of the rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -129,6 +130,23 @@ TEST_F(Report, FurtherCases)
             ASSERT_LT(headerlines + n, lines.size()) << c.what;
             EXPECT_EQ(lines[headerlines + n], text) << c.what;
         }
+    }
+}
+
+TEST_F(Report, LineEndOnTheLastByteOfABuffer)
+{
+    // This job's report has a CR on the last byte of its twelfth 64 KiB
+    // buffer and the LF on the first of the thirteenth: every line whole,
+    // every row there, in order.
+    std::vector<std::string> lines = run(60, 100, true, 0.001);
+    const std::string text = slurp(reportname);
+    ASSERT_GT(text.size(), 786432u);
+    EXPECT_EQ(text.substr(786431, 2), "\r\n");
+    ASSERT_EQ(lines.size(), headerlines + 30000);  // 30000 steps of 0.001 pass 30
+    for (std::size_t n = 0; n < 30000; ++n) {
+        const std::string &l = lines[headerlines + n];
+        ASSERT_EQ(std::stoul(l), n);
+        ASSERT_EQ(l.size(), std::max<std::size_t>(3, std::to_string(n).size()) + 45) << n;
     }
 }
 

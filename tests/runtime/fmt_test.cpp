@@ -2,6 +2,7 @@
 // library away from ties, bounds of the buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -14,6 +15,10 @@
 
 #include "runtime/fmt.h"
 #include "runtime/stream.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -188,6 +193,91 @@ TEST(Bounds, TextOfTheBuffersSizeAndOneLess)
         EXPECT_EQ(std::string(buf), std::string(15, 'x')) << len;
         EXPECT_EQ(buf[16], canary) << len;
     }
+}
+
+// Fields of the general path (reals with '#', %e, %g, long strings) and of
+// the quick ones, alone and after other text, into every size of buffer
+// from 0 to past the text: the text cut at size - 1, terminated, and every
+// byte past the size as it was.
+TEST(Bounds, FieldsIntoSmallBuffersKeepTheBytesPastTheSize)
+{
+    struct piece {
+        const char *fmt;
+        double v;
+        const char *want;
+    } pieces[] = {
+        {"%#.3f", 2.5, "2.500"},
+        {"ab%#12.4f|", -1.0 / 3, "ab     -0.3333|"},
+        {"%-14.5e|", 12345.678, "1.23457e+04   |"},
+        {"x=%+010.2e", 0.000123, "x=+01.23e-04"},
+        {"%20.10g", 1.0 / 7, "        0.1428571429"},
+        {"%.300f", 1.0, nullptr},  // a body longer than any stack field
+        {"pre %9.3f", 0.0625, "pre     0.063"},
+        {"%g%g", 1e100, "1e+1001e+100"},
+    };
+    for (const piece &p : pieces) {
+        const char *volatile fmt = p.fmt;
+        std::string full(512, '\0');
+        const int len = rtsnprintf(full.data(), full.size(), fmt, p.v, p.v);
+        ASSERT_GT(len, 0) << p.fmt;
+        full.resize(static_cast<std::size_t>(len));
+        if (p.want) {
+            EXPECT_EQ(full, p.want);
+        }
+        for (std::size_t size = 0; size <= full.size() + 2; ++size) {
+            std::vector<char> buf(size + 8, canary);
+            EXPECT_EQ(rtsnprintf(buf.data(), size, fmt, p.v, p.v), len) << p.fmt << " " << size;
+            if (size > 0) {
+                const std::size_t kept = std::min(size - 1, full.size());
+                EXPECT_EQ(std::string(buf.data(), kept), full.substr(0, kept)) << p.fmt << " " << size;
+                EXPECT_EQ(buf[kept], '\0') << p.fmt << " " << size;
+            }
+            for (std::size_t i = size; i < buf.size(); ++i)
+                ASSERT_EQ(buf[i], canary) << p.fmt << " size " << size << " byte " << i;
+        }
+    }
+}
+
+TEST(Bounds, NullTextsOverlongTextsAndThePieceLimit)
+{
+    // A null string, as the C library shows it: whole, or nothing where
+    // the precision cannot hold it.
+    const char *none = nullptr;
+    const char *volatile s = "%s|%.6s|%.5s|%8s|%-7s|";
+    char buf[64];
+    EXPECT_EQ(rtsnprintf(buf, sizeof buf, s, none, none, none, none, none), 32);
+    EXPECT_STREQ(buf, "(null)|(null)||  (null)|(null) |");
+
+    // A text that passes INT_MAX after some of it was written: the result
+    // is negative and the buffer holds an empty text.
+    std::memset(buf, canary, sizeof buf);
+    const char *volatile over = "%s%2147483647d";
+    EXPECT_LT(rtsnprintf(buf, sizeof buf, over, "ab", 1), 0);
+    EXPECT_EQ(buf[0], '\0');
+
+    // The compiled form holds rtmaxpieces pieces, and no more; the on the
+    // fly form takes any number.
+    std::string pieces, text;
+    for (int i = 0; i < rtmaxpieces; ++i) {
+        pieces += "%c";
+        text += 'a';
+    }
+    rtformat f;
+    ASSERT_TRUE(rtcompile(f, pieces.c_str()));
+    char out[64];
+    EXPECT_EQ(rtcsnprintf(out, sizeof out, &f, 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a',
+                          'a', 'a', 'a', 'a', 'a', 'a'),
+              rtmaxpieces);
+    EXPECT_EQ(std::string(out), text);
+    // Text after the last conversion is a piece of its own.
+    EXPECT_FALSE(rtcompile(f, (pieces + "tail").c_str()));
+    EXPECT_TRUE(rtcompile(f, (pieces.substr(2) + "tail").c_str()));
+    EXPECT_FALSE(rtcompile(f, (pieces + "%c").c_str()));
+    const char *volatile seventeen = "%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c";
+    EXPECT_EQ(rtsnprintf(out, sizeof out, seventeen, 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a',
+                         'a', 'a', 'a', 'a', 'a', 'a', 'a', 'b'),
+              17);
+    EXPECT_EQ(std::string(out), text + "b");
 }
 
 // A width or a precision past INT_MAX needs a text longer than the result
@@ -467,6 +557,80 @@ TEST(Streams, TextFileStoresLineEndsAsCrLf)
     EXPECT_EQ(readall(name.c_str()), withcrlf(want));
     std::remove(name.c_str());
 }
+
+// A line end whose CR falls on the last byte of the file's buffer, and on
+// either side of it, whatever writes it: a literal, a string, a character,
+// a compiled row.
+TEST(Streams, LineEndAtTheBuffersLastByte)
+{
+    const std::string name = testing::TempDir() + "fmt_test_edge.out";
+    rtformat row;
+    ASSERT_TRUE(rtcompile(row, "%3d%9.3lf\n"));
+    for (std::size_t lead = rtbufsize - 3; lead <= rtbufsize + 1; ++lead) {
+        for (int how = 0; how < 4; ++how) {
+            rtfile *f = rtopen(name.c_str());
+            ASSERT_NE(f, nullptr);
+            const std::string fill(lead - (how == 3 ? 12 : 0), 'a');
+            ASSERT_EQ(rtfprintf(f, "%s", fill.c_str()), static_cast<int>(fill.size()));
+            std::string want = fill;
+            // The buffer never holds more than its size, even for a moment
+            // that the file's bytes would not show.
+            auto inside = [&] { EXPECT_LE(f->used, rtbufsize) << lead << " " << how; };
+            switch (how) {
+            case 0:
+                rtfprintf(f, "\n");
+                inside();
+                rtfprintf(f, "next\n");
+                want += "\nnext\n";
+                break;
+            case 1: rtfprintf(f, "%s", "\nnext\n"); want += "\nnext\n"; break;
+            case 2: rtfprintf(f, "%c%c", '\n', 'z'); want += "\nz"; break;
+            case 3:
+                for (int i = 0; i < 3; ++i) {
+                    char b[32];
+                    rtcsnprintf(b, sizeof b, &row, i, 0.5 * i);
+                    want += b;
+                    rtcfprintf(f, &row, i, 0.5 * i);
+                    inside();
+                }
+                break;
+            }
+            inside();
+            ASSERT_EQ(rtclose(f), 0);
+            EXPECT_EQ(readall(name.c_str()), withcrlf(want)) << lead << " " << how;
+        }
+    }
+    std::remove(name.c_str());
+}
+
+#ifndef _WIN32
+// The close itself failing is reported; a file written whole is then not
+// put in place, and its temporary is gone.
+TEST(Streams, FailedCloseIsReported)
+{
+    const std::string name = testing::TempDir() + "fmt_test_close.out";
+    rtfile *f = rtopen(name.c_str());
+    ASSERT_NE(f, nullptr);
+    rtfprintf(f, "text\n");
+    ::close(static_cast<int>(f->fd));  // the descriptor gone from under it
+    EXPECT_EQ(rtclose(f), EOF);
+
+    std::FILE *earlier = std::fopen(name.c_str(), "wb");
+    std::fputs("earlier", earlier);
+    std::fclose(earlier);
+    f = rtreplace(name.c_str());
+    ASSERT_NE(f, nullptr);
+    const std::string tmp = f->tmp;
+    rtfprintf(f, "new text\n");
+    ::close(static_cast<int>(f->fd));
+    EXPECT_EQ(rtclose(f), EOF);
+    EXPECT_EQ(readall(name.c_str()), "earlier");
+    EXPECT_EQ(std::fopen(tmp.c_str(), "rb"), nullptr);
+    char reason[128];
+    EXPECT_STRNE(rtreason(f, reason, sizeof reason), "");
+    std::remove(name.c_str());
+}
+#endif
 
 // A write that cannot be done is reported: at the latest by the close.
 TEST(Streams, FailedWritesAreReported)
