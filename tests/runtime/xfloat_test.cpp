@@ -74,6 +74,74 @@ TEST(Extended, AgreesWithTheHardware)
     EXPECT_EQ(differ, 0);
 }
 
+// A sum or difference whose smaller operand lies 63 or more binades below
+// the larger: only its sticky bit and, near 64, its top bits decide the
+// rounding, ties to even among them.
+TEST(Extended, SmallOperandFarBelowTheLarge)
+{
+    if (LDBL_MANT_DIG != 64)
+        GTEST_SKIP() << "long double is not the 80-bit format here";
+    // Large operands: a power of two (whose binade below is finer), one
+    // with its last extended bit set (a product), and an odd double.
+    const xfloat odd = xfloat(1 + 0x1p-52) * xfloat(1 + 0x1p-11);
+    const long double hodd = (1 + 0x1p-52L) * (1 + 0x1p-11L);
+    struct large { xfloat x; long double h; } larges[] = {
+        {xfloat(1.0), 1.0L}, {xfloat(-1.0), -1.0L}, {odd, hodd},
+        {xfloat(0x1.fffffffffffffp+0), 0x1.fffffffffffffp+0L}, {xfloat(0x1p-900), 0x1p-900L},
+    };
+    long differ = 0, cases = 0;
+    for (const large &L : larges) {
+        for (int below = 62; below <= 70; ++below) {
+            for (double m : {1.0, 1.5, 1 + 0x1p-52, 0x1.fffffffffffffp+0, 1.25}) {
+                for (int sign : {1, -1}) {
+                    const double b = sign * std::ldexp(m, std::ilogb(static_cast<double>(L.h)) - below);
+                    const long double hb = b;
+                    const xfloat xb = b;
+                    const long double hs = L.h + hb, hd = L.h - hb;
+                    const xfloat xs = L.x + xb, xd = L.x - xb;
+                    ++cases;
+                    if (!same(hs, xs) || !same(hd, xd)
+                        || !samebits(static_cast<double>(hs), static_cast<double>(xs))) {
+                        if (++differ <= 10)
+                            ADD_FAILURE() << std::hexfloat << static_cast<double>(L.h) << " and " << b;
+                    }
+                }
+            }
+        }
+        // Far below: every bit of the small one only sticky.
+        for (int below : {100, 500, 1000}) {
+            const double b = std::ldexp(1.0, std::ilogb(static_cast<double>(L.h)) - below);
+            if (b == 0)
+                continue;
+            ++cases;
+            if (!same(L.h + b, L.x + xfloat(b)) || !same(L.h - b, L.x - xfloat(b)))
+                ++differ;
+        }
+    }
+    // With a double the small operand's bits never reach past the guard
+    // bits; with an extended one (a product) its last bit falls out, and
+    // only the sticky bit tells a tie from a value past it: 2^63 + 1 is
+    // 119537721 times 77158673929, both doubles.
+    const double fa = 119537721, fb = 77158673929;
+    for (int shift : {-2, -1, 0, 1, 2, 3}) {
+        const xfloat y = xfloat(std::ldexp(fa, shift)) * xfloat(fb);
+        const long double hy = std::ldexp(static_cast<long double>(fa), shift) * fb;
+        for (double big : {0x1p127, -0x1p127, 0x1.8p127, 0x1p128, 0x1.0000000000001p127}) {
+            for (int sign : {1, -1}) {
+                const xfloat xy = sign > 0 ? y : xfloat(0.0) - y;
+                const long double hyy = sign * hy;
+                ++cases;
+                if (!same(big + hyy, xfloat(big) + xy) || !same(big - hyy, xfloat(big) - xy)) {
+                    if (++differ <= 10)
+                        ADD_FAILURE() << std::hexfloat << big << " and " << static_cast<double>(hyy);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(cases, 400);
+}
+
 TEST(Extended, RoundsToDoubleAtTheEdges)
 {
     // Below the normal doubles, at half the least one, past the largest.
