@@ -71,7 +71,8 @@ windows:
 	    -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(WINBUILD) -j $(JOBS)
 
-# sphturn-<version>-win64.zip in $(WINBUILD): the exe, README and LICENSE.
+# sphturn-<version>-win64.zip in $(WINBUILD): the three programs, README.txt
+# and LICENSE.
 package-windows: windows
 	cd $(WINBUILD) && cpack -G ZIP
 

@@ -37,7 +37,10 @@ def run(command, answers, folder, env):
     p = subprocess.run([command], input=answers, cwd=folder, env=env, capture_output=True,
                        timeout=300)
     report = os.path.join(folder, "SPHTURN.OUT")
-    data = open(report, "rb").read() if os.path.exists(report) else None
+    data = None
+    if os.path.exists(report):
+        with open(report, "rb") as f:
+            data = f.read()
     return p.returncode, p.stdout, p.stderr, data
 
 

@@ -1,7 +1,8 @@
-"""What a packager and a library user meet: the Debian package built with
-CPack, unpacked into a scratch root and run there; the value facility
-installed with cmake --install and used by a small program of someone
-else's, built against that install.
+"""What a packager and a library user meet: the Debian packages built with
+CPack (sphturn and sphturn-dev), unpacked into a scratch root and run
+there, with their hardening checked; the value facility installed with
+cmake --install or from sphturn-dev and used by a small program of someone
+else's, built against it with CMake and with pkg-config.
 
 Usage: install_test.py BUILDDIR SOURCEDIR
 """
@@ -74,6 +75,62 @@ class Install(unittest.TestCase):
                              capture_output=True, timeout=60)
         self.assertEqual((tab.returncode, tab.stdout), (0, fixture("angle-default.out")))
 
+    def consumer_runs(self, binary):
+        p = subprocess.run([binary], input=b"0.5\n", capture_output=True, timeout=60)
+        self.assertEqual(p.returncode, 0)
+        # The facility's text and the caller's printf come out in the order
+        # written.
+        self.assertEqual(p.stdout, b"start\nSpeed = 1,234.5\nasking\nFeed [0.02 in/rev] ? "
+                                   b"\nfeed is 0.5\n")
+
+    def test_both_packages_build_a_consumer_both_ways(self):
+        if not shutil.which("dpkg-deb"):
+            self.skipTest("dpkg-deb is not installed: the Debian packages are not tested")
+        out = os.path.join(self.dir, "out")
+        run(["cpack", "--config", os.path.join(BUILD, "CPackConfig.cmake"), "-G", "DEB",
+             "-B", out])
+        debs = sorted(glob.glob(os.path.join(out, "*.deb")), key=lambda d: "-dev_" in d)
+        self.assertEqual([os.path.basename(d).split("_")[0] for d in debs],
+                         ["sphturn", "sphturn-dev"])
+        root = os.path.join(self.dir, "root")
+        for deb in debs:
+            run(["dpkg-deb", "-x", deb, root])
+        fields = run(["dpkg-deb", "-f", debs[1], "Package", "Section", "Description"]).stdout
+        self.assertIn(b"Section: libdevel", fields)
+        self.assertIn(b"Description: value facility of sphturn", fields)
+
+        # Debian's hardening, as hardening-check sees it. Control-flow
+        # protection is not asked: this release's C start files carry no
+        # marks for it, so no program linked here can have them. sphtab
+        # has no call whose buffer's size the compiler can see, so none is
+        # fortified, though it is built for it (see its lintian override).
+        if shutil.which("hardening-check"):
+            for program, extra in (("sphturn", []), ("sphplot", []), ("sphtab", ["--nofortify"])):
+                p = subprocess.run(["hardening-check", "--nocfprotection", *extra,
+                                    os.path.join(root, "usr/bin", program)],
+                                   capture_output=True, timeout=60)
+                self.assertEqual(p.returncode, 0, p.stdout.decode())
+
+        usr = os.path.join(root, "usr")
+        # With CMake: find_package(sphturn).
+        build = os.path.join(self.dir, "with-cmake")
+        run(["cmake", "-S", os.path.join(SOURCE, "tests/package/consumer"), "-B", build,
+             "-DCMAKE_PREFIX_PATH=" + usr])
+        run(["cmake", "--build", build])
+        self.consumer_runs(os.path.join(build, "consumer"))
+        # With pkg-config, its paths found from the .pc file's own place.
+        if not shutil.which("pkg-config"):
+            self.skipTest("pkg-config is not installed")
+        pcs = glob.glob(os.path.join(usr, "lib", "*", "pkgconfig", "sphturn-valueio.pc"))
+        self.assertEqual(len(pcs), 1)
+        env = dict(os.environ, PKG_CONFIG_PATH=os.path.dirname(pcs[0]))
+        flags = run(["pkg-config", "--cflags", "--libs", "sphturn-valueio"], env=env).stdout.split()
+        self.assertIn(b"-lsphturn-valueio", flags)
+        binary = os.path.join(self.dir, "with-pkg-config")
+        run(["c++", "-std=c++20", os.path.join(SOURCE, "tests/package/consumer/main.cpp"), "-o",
+             binary, *[f.decode() for f in flags]])
+        self.consumer_runs(binary)
+
     def test_library_consumer_builds_against_the_install(self):
         prefix = os.path.join(self.dir, "prefix")
         run(["cmake", "--install", BUILD, "--prefix", prefix])
@@ -86,13 +143,7 @@ class Install(unittest.TestCase):
         run(["cmake", "-S", os.path.join(SOURCE, "tests/package/consumer"), "-B", build,
              "-DCMAKE_PREFIX_PATH=" + prefix])
         run(["cmake", "--build", build])
-        p = subprocess.run([os.path.join(build, "consumer")], input=b"0.5\n",
-                           capture_output=True, timeout=60)
-        self.assertEqual(p.returncode, 0)
-        # The facility's text and the caller's printf come out in the order
-        # written.
-        self.assertEqual(p.stdout, b"start\nSpeed = 1,234.5\nasking\nFeed [0.02 in/rev] ? "
-                                   b"\nfeed is 0.5\n")
+        self.consumer_runs(os.path.join(build, "consumer"))
         self.default_job(os.path.join(prefix, "bin/sphturn"))
 
 

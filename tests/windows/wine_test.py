@@ -59,6 +59,24 @@ class Windows(unittest.TestCase):
                            capture_output=True, timeout=900)
         self.assertEqual(p.returncode, 0, p.stderr.decode(errors="replace")[-3000:])
 
+    def test_zip_holds_the_programs_and_a_readme_of_its_own(self):
+        import zipfile
+        out = os.path.join(self.dir, "zip")
+        subprocess.run(["cpack", "--config", os.path.join(WINDOWS, "CPackConfig.cmake"), "-G", "ZIP",
+                        "-B", out], check=True, capture_output=True, timeout=300)
+        zips = glob.glob(os.path.join(out, "sphturn-*-win64.zip"))
+        self.assertEqual(len(zips), 1, os.listdir(out))
+        with zipfile.ZipFile(zips[0]) as z:
+            self.assertEqual(sorted(z.namelist()), ["LICENSE", "README.txt", "sphplot.exe",
+                                                    "sphtab.exe", "sphturn.exe"])
+            readme = z.read("README.txt")
+        self.assertNotIn(b"\n", readme.replace(b"\r\n", b""))  # CR LF throughout
+        for program in (b"sphturn.exe", b"sphtab.exe", b"sphplot.exe", b"PowerShell",
+                        b"Command Prompt"):
+            self.assertIn(program, readme)
+        for building in (b"cmake", b"make ", b"compile"):
+            self.assertNotIn(building, readme.lower())
+
     def test_same_bytes_as_linux(self):
         wrapper = self.wrapper()
         sys.path.insert(0, os.path.join(SOURCE, "tests"))
