@@ -1,7 +1,7 @@
 // Reading a report back.
 #include "plot/report.h"
 
-#include <charconv>
+#include <cstdlib>
 #include <cstddef>
 
 namespace {
@@ -57,9 +57,13 @@ bool real(const char *&p, const char *end, int decimals, double &v)
     for (int i = 0; i < decimals; ++i, ++p)
         if (p == end || *p < '0' || *p > '9')
             return false;
-    // from_chars takes no plus sign.
-    const char *from = *start == '+' ? start + 1 : start;
-    return std::from_chars(from, p, v).ec == std::errc{};
+    // The text is checked already; strtod reads it (the program never
+    // changes the C locale, so the point is the decimal point), on a copy
+    // that ends where the field does.
+    const std::string field(start, p);
+    char *end2 = nullptr;
+    v = std::strtod(field.c_str(), &end2);
+    return end2 == field.c_str() + field.size();
 }
 
 // "<name> = <real with 4 decimals> <unit>", the whole line.

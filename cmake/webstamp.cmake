@@ -1,0 +1,17 @@
+# Writes the page's service worker from its template: the list of files it
+# keeps, and a cache name made from their bytes.
+set(all "")
+foreach(f ${FILES})
+    file(SHA256 ${DIR}/${f} h)
+    string(APPEND all "${h}")
+endforeach()
+string(SHA256 stamp "${all}")
+string(SUBSTRING "${stamp}" 0 16 stamp)
+set(list "")
+foreach(f ${FILES})
+    string(APPEND list "    \"./${f}\",\n")
+endforeach()
+file(READ ${TEMPLATE} text)
+string(REPLACE "@CACHE@" "sphturn-${stamp}" text "${text}")
+string(REPLACE "@FILES@" "${list}" text "${text}")
+file(WRITE ${DIR}/sw.js "${text}")
