@@ -18,7 +18,7 @@ GENERATOR ?= $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
 CONFIGURE = cmake -S . -G "$(GENERATOR)" $(CMAKEFLAGS)
 
 .PHONY: all build configure run test test-sanitize bench install package fuzz fuzz-program \
-        windows package-windows test-windows aarch64 test-aarch64 clean
+        windows package-windows test-windows aarch64 test-aarch64 web serve-web test-web clean
 
 all: build
 
@@ -123,6 +123,30 @@ fuzz-program:
 	    afl-fuzz -i $(CURDIR)/tests/fuzz/corpus/program -o $(CURDIR)/$(BUILD)-afl/findings \
 	        -V $(FUZZ_SECONDS) -- $(CURDIR)/$(BUILD)-afl/sphturn; \
 	    status=$$?; rm -rf $$scratch; exit $$status
+
+# The page: the engine compiled to WebAssembly with Debian's emscripten,
+# into $(BUILD)/web with the page's own files. emcc finds its helper
+# modules in Debian's node folder.
+WASMBUILD ?= $(BUILD)-wasm
+WEBDIR = $(CURDIR)/$(BUILD)/web
+WEBPORT ?= 8000
+EMENV = NODE_PATH=/usr/share/nodejs
+web:
+	@command -v emcmake >/dev/null || { echo "make web needs emscripten: apt-get install emscripten"; exit 1; }
+	$(EMENV) emcmake cmake -S . -G "$(GENERATOR)" -B $(WASMBUILD) -DCMAKE_BUILD_TYPE=Release \
+	    -DBUILD_TESTING=OFF -DSPHTURN_WEB_DIR=$(WEBDIR)
+	$(EMENV) cmake --build $(WASMBUILD) -j $(JOBS) --target web
+
+# The page on this machine only; see the README for a phone on the same
+# network or a static web host.
+serve-web: web
+	@echo "The page is at http://127.0.0.1:$(WEBPORT)/ (Ctrl-C stops the server)"
+	python3 -m http.server --bind 127.0.0.1 --directory $(WEBDIR) $(WEBPORT)
+
+# The page in headless Chromium driven by Selenium, against sphtab's own
+# reports.
+test-web: build web
+	/usr/bin/python3 tests/web/web_test.py $(WEBDIR) $(BUILD)/sphtab $(CURDIR)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-*

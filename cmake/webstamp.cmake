@@ -1,5 +1,6 @@
 # Writes the page's service worker from its template: the list of files it
 # keeps, and a cache name made from their bytes.
+cmake_minimum_required(VERSION 3.21)
 set(all "")
 foreach(f ${FILES})
     file(SHA256 ${DIR}/${f} h)

@@ -21,7 +21,7 @@ function xmode() {
 
 function showmode() {
   const units = el("units").value;
-  el("increment-label").textContent = xmode() ? "X increment (" + units + ")" : "Angular increment (deg)";
+  el("increment-label").textContent = xmode() ? "X step (" + units + ")" : "Angle step (deg)";
   el("increment").placeholder = xmode() ? (units === "mm" ? "0.5" : "0.02") : "5";
 }
 
