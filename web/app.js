@@ -67,6 +67,7 @@ function make() {
     return;
   }
   const bytes = engine.report();
+  lastrows = engine.rows();
   el("report").textContent = new TextDecoder().decode(bytes).replace(/\r\n/g, "\n");
   if (downloadurl)
     URL.revokeObjectURL(downloadurl);
@@ -87,10 +88,15 @@ function make() {
   }
 }
 
-// Each change makes the table again, once a frame at most.
+// Each change makes the table again: at once while the tables are small,
+// so the next frame shows it; once a frame at most for large ones, so
+// typing is never held up by tables no one waits for.
+let lastrows = 0;
 function changed() {
   showmode();
-  if (!pending) {
+  if (lastrows <= 2000) {
+    make();
+  } else if (!pending) {
     pending = true;
     requestAnimationFrame(make);
   }
@@ -123,6 +129,7 @@ function ready() {
       return m.HEAPU8.slice(p, p + n);
     },
     drawing() { return m.UTF8ToString(m._sphdrawing()); },
+    rows() { return m._sphrows(); },
   };
   el("loading").textContent = "";
   make();

@@ -21,6 +21,7 @@ const tabnames fieldnames = {"Sphere diameter", "Stock diameter", "Increment",
 
 char message[512];
 std::string drawing;
+long rowsmade;
 
 bool refuse(const char *what)
 {
@@ -48,6 +49,7 @@ bool make(const tabtexts &t)
     case tabfail::toomany:
         return refuse(toomany_message);
     }
+    rowsmade = rows.n;
     rtfile *f = rtopen(reportname);
     if (!f)
         return refuse("the report cannot be written");
@@ -92,6 +94,12 @@ int sphmake(const char *sphere, const char *stock, int xmode, const char *increm
 const char *sphmessage()
 {
     return message;
+}
+
+// The rows of the last table made.
+int sphrows()
+{
+    return static_cast<int>(rowsmade);
 }
 
 // The report's bytes, CR LF line ends, and their count.
