@@ -1,6 +1,8 @@
 // sphplot: draws a sphturn report as an SVG picture of the part: the
 // stock, the sphere and the numbered steps the cuts leave.
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -15,10 +17,29 @@
 namespace {
 
 constexpr const char *usage =
-    "usage: sphplot [REPORT] [-o FILE]\n"
+    "usage: sphplot [REPORT] [-o FILE] [--scale RATIO]\n"
     "Draws a sphturn report (default SPHTURN.OUT; - for standard input) as an\n"
     "SVG picture of the stock, the sphere and the steps the cuts leave, on\n"
-    "standard output or into FILE.\n";
+    "standard output or into FILE. It fills the page at a stated scale;\n"
+    "--scale draws at exactly RATIO : 1 (1, 2.5, 1:2 or 2:1), so that a print\n"
+    "at 100% is a template to hold against the part.\n";
+
+// A ratio as "2.5", "1:2" or "2:1"; 0 when the text is none.
+double readratio(const std::string &t)
+{
+    const std::size_t colon = t.find(':');
+    auto number = [](const std::string &n) {
+        if (n.empty() || n.find_first_not_of("0123456789.") != std::string::npos)
+            return 0.0;
+        char *end = nullptr;
+        const double v = std::strtod(n.c_str(), &end);
+        return *end == '\0' && std::isfinite(v) && v > 0 ? v : 0.0;
+    };
+    if (colon == std::string::npos)
+        return number(t);
+    const double a = number(t.substr(0, colon)), b = number(t.substr(colon + 1));
+    return a > 0 && b > 0 ? a / b : 0;
+}
 
 int bad(const std::string &what)
 {
@@ -55,12 +76,27 @@ bool slurp(const std::string &name, std::string &text)
 int main(int argc, char **argv)
 {
     std::string in = "SPHTURN.OUT", out;
+    drawopts opts;
     bool havein = false, haveout = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
             std::cout << usage;
             return 0;
+        }
+        if (a == "--scale" || a.rfind("--scale=", 0) == 0) {
+            std::string value;
+            if (a == "--scale") {
+                if (i + 1 == argc)
+                    return bad("--scale needs a ratio");
+                value = argv[++i];
+            } else {
+                value = a.substr(8);
+            }
+            opts.ratio = readratio(value);
+            if (!(opts.ratio > 0))
+                return bad("--scale: '" + value + "' is not a ratio (write 1, 2.5, 1:2 or 2:1)");
+            continue;
         }
         if (a == "-o") {
             if (haveout || i + 1 == argc)
@@ -90,10 +126,10 @@ int main(int argc, char **argv)
     if (!readreport(text, r, error))
         return failed((in == "-" ? std::string("standard input") : in) + ": " + error);
 
-    std::string svg = drawsvg(r);
+    std::string why;
+    std::string svg = drawsvg(r, opts, why);
     if (svg.empty())
-        return failed((in == "-" ? std::string("standard input") : in)
-                      + ": the report's sizes are too large to draw");
+        return failed((in == "-" ? std::string("standard input") : in) + ": " + why);
     if (!haveout) {
         std::cout << svg;
         std::cout.flush();

@@ -1,26 +1,36 @@
 // Drawing a report as SVG. The bed axis is horizontal, the pole at the
-// left; the world is in the report's unit, the page in millimetres.
+// left, the bar running on to the right toward the chuck; the world is in
+// the report's unit, the page in millimetres.
+//
+// The view frames the sphere and the bar near it, at a stated scale that
+// fills the page (or one asked for). Cut numbers stand outside everything
+// else, on a track along the bar's end face and above the part, each on
+// the ray from the sphere's centre through its step's corner, with a
+// leader to the corner: no number's box meets another's or any line but
+// its leader. When they would crowd, every k-th is kept, and always the
+// first and the last. Steps smaller than about a millimetre on the page
+// are shown magnified in an inset.
 #include "plot/svg.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
-// The drawing area of the page, below the title and above the scale bar.
-constexpr double left = 15, right = pagewidth - 15, top = 25, bottom = pageheight - 28;
-constexpr double labelgap = 4.5;  // mm: the least distance between two cut numbers
-
-// World to page: a uniform scale, the axis through the middle.
-struct view {
-    double scale;  // mm per unit of the report
-    double x0;     // page x of the pole
-    double y0;     // page y of the axis
-    double px(double x) const { return x0 + x * scale; }
-    double py(double y) const { return y0 - y * scale; }
-};
+// The page's regions, in millimetres.
+constexpr double areal = 6, arear = pagewidth - 6;    // the view, across
+constexpr double areat = 14, areab = pageheight - 32;  // and down
+constexpr double foot = pageheight - 28;               // scale, inset, legend
+constexpr double leftband = 13;   // room for numbers before the end face
+constexpr double topband = 6;     // and above the part
+constexpr double fontsize = 2.6;  // the cut numbers'
+constexpr double digitwidth = 0.6 * fontsize;
+constexpr double trackgap = 1.5;  // between the part and the numbers
+constexpr double boxgap = 0.6;    // between two numbers' boxes
+constexpr double insetstep = 1.0; // a step below this on the page gets an inset
 
 // Set when a coordinate or a length left the finite numbers: the drawing
 // is then refused, never written with them.
@@ -43,6 +53,11 @@ std::string num(double v)
     return s == "-0" ? "0" : s;
 }
 
+std::string pt(double x, double y)
+{
+    return num(x) + " " + num(y);
+}
+
 std::string escape(const std::string &t)
 {
     std::string out;
@@ -55,64 +70,155 @@ std::string escape(const std::string &t)
     return out;
 }
 
-view fit(const report &r)
-{
-    double R = std::fabs(r.sphdia) / 2, S = std::fabs(r.stkdia) / 2;
-    double xmax = 2 * R, ymax = std::max(R, S);
-    for (const cut &c : r.cuts) {
-        xmax = std::max(xmax, std::fabs(c.XF));
-        ymax = std::max(ymax, std::fabs(c.WD) / 2);
-    }
-    if (xmax <= 0)
-        xmax = 1;
-    if (ymax <= 0)
-        ymax = xmax / 2;
-    // A margin of 5% of the larger extent on each side, worked in ratios
-    // of the extents, so that a sphere near the largest double does not
-    // overflow its own frame.
-    const double tall = ymax / xmax * 2;  // height over width
-    const double margin = 0.1 * std::max(1.0, tall);
-    double scale = std::min((right - left) / xmax / (1 + margin),
-                            (bottom - top) / xmax / (tall + margin));
-    double width = xmax * scale;
-    return {scale, left + (right - left - width) / 2, (top + bottom) / 2};
-}
+// The part's sizes, in the report's unit.
+struct part {
+    double R;       // sphere radius; 0 when the report's is 0 or less
+    double S;       // stock radius as drawn: broken when much wider
+    double Strue;   // and as it is
+    bool broken;    // the bar is drawn narrower than it is
+    double halfx;   // half the view's length: the whole may pass the
+                    // largest double for a sphere near it
+    double ymax;    // its half height
+    double unitmm;  // millimetres in the report's unit
+};
 
-// A length for the scale bar: 1, 2 or 5 times a power of ten, near a
-// quarter of the drawing's width.
-double barlength(const view &v)
+part measure(const report &r)
 {
-    double want = (right - left) / 4 / v.scale;
-    double p = std::pow(10.0, std::floor(std::log10(want)));
-    for (double m : {5.0, 2.0, 1.0})
-        if (m * p <= want)
-            return m * p;
+    part p{};
+    p.R = r.sphdia > 0 ? r.sphdia / 2 : 0;
+    p.Strue = std::fabs(r.stkdia) / 2;
+    double ycuts = 0, xcuts = 0;
+    for (const cut &c : r.cuts) {
+        ycuts = std::max(ycuts, std::fabs(c.WD) / 2 + r.nose);
+        xcuts = std::max(xcuts, std::fabs(c.XF));
+    }
+    const double body = std::max(p.R, ycuts);
+    // A bar much wider than the ball is drawn broken, not the ball shrunk.
+    p.broken = body > 0 && p.Strue > 1.6 * body;
+    p.S = p.broken ? 1.3 * body : p.Strue;
+    p.halfx = std::max(p.R, xcuts / 2) * 1.06;
+    p.ymax = std::max({p.R, p.S, ycuts});
+    if (p.halfx <= 0)
+        p.halfx = std::max(p.ymax, 0.5);
+    if (p.ymax <= 0)
+        p.ymax = p.halfx;
+    p.unitmm = r.unit == "mm" ? 1 : 25.4;
     return p;
 }
 
-void stock(std::string &s, const report &r, const view &v)
+// World to page: a uniform scale, the axis across the middle of the view.
+struct view {
+    double s;   // page mm per unit of the report
+    double x0;  // page x of the pole
+    double y0;  // page y of the axis
+    double px(double x) const { return x0 + x * s; }
+    double py(double y) const { return y0 - y * s; }
+};
+
+// The page mm a unit may take at most: the view's width, and its upper
+// half's height, less the numbers' bands and the bar's end marks.
+double fitscale(const part &p)
 {
-    double S = std::fabs(r.stkdia) / 2, R = std::fabs(r.sphdia) / 2;
-    double len = std::max(2 * R, r.cuts.empty() ? 0.0 : std::fabs(r.cuts.back().XF)) * 1.04;
-    s += "<g id=\"stock\" fill=\"none\" stroke=\"#000\" stroke-width=\"0.35\" stroke-dasharray=\"4 2\">\n";
-    s += "<rect x=\"" + num(v.px(0)) + "\" y=\"" + num(v.py(S)) + "\" width=\"" + num(len * v.scale)
-         + "\" height=\"" + num(2 * S * v.scale) + "\"/>\n</g>\n";
+    const double w = (arear - areal) - leftband - 4;
+    const double h = (areab - areat) / 2 - topband - 2;
+    return std::min(w / 2 / p.halfx, h / p.ymax);
 }
 
-void sphere(std::string &s, const report &r, const view &v)
+// The ratio stated, from a series a draughtsman uses: enlargements n : 1
+// and reductions 1 : n, n of 1, 1.25, 1.5, 2, 2.5, 3, 4, 5, 6, 8 (and
+// 3.75, 7.5 among the enlargements) times a power of ten.
+double niceratio(double fit)
 {
-    double R = std::fabs(r.sphdia) / 2;
-    if (R <= 0)
+    const double up[] = {1, 1.25, 1.5, 2, 2.5, 3, 3.75, 4, 5, 6, 7.5, 8};
+    const double down[] = {1, 1.25, 1.5, 2, 2.5, 3, 4, 5, 6, 8};
+    if (fit >= 1) {
+        double p = std::pow(10.0, std::floor(std::log10(fit)));
+        double best = p;
+        for (double m : up)
+            if (m * p <= fit * (1 + 1e-12))
+                best = m * p;
+        return best;
+    }
+    const double want = 1 / fit;  // the smallest n with 1 : n fitting
+    double p = std::pow(10.0, std::floor(std::log10(want)));
+    for (int k = 0; k < 2; ++k, p *= 10)
+        for (double m : down)
+            if (m * p >= want * (1 - 1e-12))
+                return 1 / (m * p);
+    return 1 / want;
+}
+
+std::string ratiotext(double ratio)
+{
+    char b[64];
+    if (ratio >= 1)
+        std::snprintf(b, sizeof b, "%.4g : 1", ratio);
+    else
+        std::snprintf(b, sizeof b, "1 : %.4g", 1 / ratio);
+    return b;
+}
+
+view place(const part &p, double s)
+{
+    const double w = (arear - areal) - leftband - 4;
+    const double extra = std::max(0.0, w - 2 * (p.halfx * s));
+    return {s, areal + leftband + extra / 2, (areat + areab) / 2};
+}
+
+// The bar: its end face at the pole's side, its surfaces running on to
+// the view's right edge, where a break mark says it goes on to the chuck.
+// A bar drawn narrower than it is has break marks on its surfaces too.
+void stock(std::string &s, const part &p, const view &v)
+{
+    if (p.S <= 0)
+        return;
+    const double top = v.py(p.S), bottom = v.py(-p.S), end = arear - 3;
+    s += "<g id=\"stock\" fill=\"none\" stroke=\"#000\" stroke-width=\"0.35\">\n";
+    s += "<path stroke-dasharray=\"4 2\" d=\"M" + pt(end, top) + "H" + num(v.px(0)) + "V"
+         + num(bottom) + "H" + num(end) + "\"/>\n";
+    // The break toward the chuck: a zigzag across the bar's end.
+    std::string z;
+    const int teeth = 8;
+    for (int i = 0; i <= teeth; ++i) {
+        const double y = top - 1.5 + (bottom - top + 3) * i / teeth;
+        z += (i == 0 ? "M" : "L") + pt(end + (i % 2 ? 1.2 : -1.2), y);
+    }
+    s += "<path id=\"chuckbreak\" d=\"" + z + "\"/>\n";
+    if (p.broken) {
+        for (double y : {top, bottom}) {
+            const double x = v.px(0) + 0.7 * (end - v.px(0));
+            s += "<path class=\"break\" d=\"M" + pt(x - 1.5, y + 1.2) + "L" + pt(x, y - 1.2) + "L"
+                 + pt(x, y + 1.2) + "L" + pt(x + 1.5, y - 1.2) + "\"/>\n";
+        }
+    }
+    s += "</g>\n";
+}
+
+void sphere(std::string &s, const part &p, const view &v)
+{
+    if (p.R <= 0)
         return;
     // The whole silhouette faint and dotted; the tabled half, pole to
     // equator, strong.
-    s += "<circle id=\"sphere\" cx=\"" + num(v.px(R)) + "\" cy=\"" + num(v.py(0)) + "\" r=\""
-         + num(R * v.scale) + "\" fill=\"none\" stroke=\"#888\" stroke-width=\"0.25\" "
-         "stroke-dasharray=\"1 1\"/>\n";
-    std::string rr = num(R * v.scale);
-    s += "<path id=\"tabled\" d=\"M" + num(v.px(R)) + " " + num(v.py(R)) + " A" + rr + " " + rr
-         + " 0 0 0 " + num(v.px(0)) + " " + num(v.py(0)) + " A" + rr + " " + rr + " 0 0 0 "
-         + num(v.px(R)) + " " + num(v.py(-R)) + "\" fill=\"none\" stroke=\"#000\" stroke-width=\"0.6\"/>\n";
+    const std::string rr = num(p.R * v.s);
+    s += "<circle id=\"sphere\" cx=\"" + num(v.px(p.R)) + "\" cy=\"" + num(v.py(0)) + "\" r=\"" + rr
+         + "\" fill=\"none\" stroke=\"#999\" stroke-width=\"0.25\" stroke-dasharray=\"1 1\"/>\n";
+    s += "<path id=\"tabled\" d=\"M" + pt(v.px(p.R), v.py(p.R)) + "A" + rr + " " + rr + " 0 0 0 "
+         + pt(v.px(0), v.py(0)) + "A" + rr + " " + rr + " 0 0 0 " + pt(v.px(p.R), v.py(-p.R))
+         + "\" fill=\"none\" stroke=\"#000\" stroke-width=\"0.6\"/>\n";
+}
+
+// The outline a sharp tool leaves, on one side of the axis: at each cut
+// the tool stands at XF and leaves WD/2 from the cut before up to it, so
+// the outline rises at each XF of the one before and runs level to the
+// next: every step, however fine, exactly as the table has it.
+std::string sharpoutline(const report &r, const view &v, int side)
+{
+    const cut &first = r.cuts.front();
+    std::string d = "M" + pt(v.px(first.XF), v.py(side * first.WD / 2));
+    for (std::size_t i = 1; i < r.cuts.size(); ++i)
+        d += "V" + num(v.py(side * r.cuts[i].WD / 2)) + "H" + num(v.px(r.cuts[i].XF));
+    return d;
 }
 
 // The outline a round nose leaves, on one side of the axis. XF and WD/2
@@ -124,9 +230,9 @@ void sphere(std::string &s, const report &r, const view &v)
 std::string noseoutline(const report &r, const view &v, int side)
 {
     const double rr = r.nose;
-    const std::string ar = num(rr * v.scale);
+    const std::string ar = num(rr * v.s);
     const char *sweep = side > 0 ? " 0 0 0 " : " 0 0 1 ";
-    auto pt = [&](double x, double y) { return num(v.px(x)) + " " + num(v.py(side * y)); };
+    auto at = [&](double x, double y) { return pt(v.px(x), v.py(side * y)); };
     std::string d;
     for (std::size_t i = 0; i < r.cuts.size(); ++i) {
         const cut &c = r.cuts[i];
@@ -139,129 +245,363 @@ std::string noseoutline(const report &r, const view &v, int side)
         const double ya = cy - std::sqrt(std::max(0.0, rr * rr - (xa - cx) * (xa - cx)));
         if (ya >= h) {
             // The next floor lies below all of this cut's stretch.
-            d += i == 0 ? "M" + pt(xa, h) : "V" + num(v.py(side * h));
+            d += i == 0 ? "M" + at(xa, h) : "V" + num(v.py(side * h));
             d += "H" + num(v.px(c.XF));
             continue;
         }
-        d += i == 0 ? "M" + pt(xa, ya) : "V" + num(v.py(side * ya)) + "H" + num(v.px(xa));
+        d += i == 0 ? "M" + at(xa, ya) : "V" + num(v.py(side * ya)) + "H" + num(v.px(xa));
         if (h < cy) {
             const double xb = cx + std::sqrt(std::max(0.0, rr * rr - (h - cy) * (h - cy)));
-            d += "A" + ar + " " + ar + sweep + pt(xb, h) + "H" + num(v.px(c.XF));
+            d += "A" + ar + " " + ar + sweep + at(xb, h) + "H" + num(v.px(c.XF));
         } else {
-            d += "A" + ar + " " + ar + sweep + pt(c.XF, cy);
+            d += "A" + ar + " " + ar + sweep + at(c.XF, cy);
         }
     }
     return d;
 }
 
-// The steps: at each cut the tool stands at XF and leaves the radius
-// WD/2 from the cut before up to it, so the outline rises at each XF of
-// the one before and runs level to the next: the corners lie on the
-// sphere, the steps outside it. Drawn on both sides of the axis.
 void steps(std::string &s, const report &r, const view &v)
 {
     if (r.cuts.empty())
         return;
     const cut &first = r.cuts.front(), &last = r.cuts.back();
     s += "<g id=\"steps\" fill=\"none\" stroke=\"#c00000\" stroke-width=\"0.45\" "
-         "stroke-linejoin=\"miter\" data-first=\"" + num(v.px(first.XF)) + " " + num(v.py(first.WD / 2))
-         + "\" data-last=\"" + num(v.px(last.XF)) + " " + num(v.py(last.WD / 2)) + "\">\n";
-    for (int side : {1, -1}) {
-        std::string d;
-        if (r.nose > 0) {
-            d = noseoutline(r, v, side);
-        } else {
-            d = "M" + num(v.px(first.XF)) + " " + num(v.py(side * first.WD / 2));
-            for (std::size_t i = 1; i < r.cuts.size(); ++i) {
-                d += "V" + num(v.py(side * r.cuts[i].WD / 2));
-                d += "H" + num(v.px(r.cuts[i].XF));
-            }
-        }
-        s += "<path d=\"" + d + "\"/>\n";
-    }
+         "stroke-linejoin=\"miter\" data-first=\"" + pt(v.px(first.XF), v.py(first.WD / 2))
+         + "\" data-last=\"" + pt(v.px(last.XF), v.py(last.WD / 2)) + "\">\n";
+    // The side below the axis is the one above, mirrored: the largest
+    // table's outline is written once.
+    s += "<path id=\"outline\" d=\"" + (r.nose > 0 ? noseoutline(r, v, 1) : sharpoutline(r, v, 1))
+         + "\"/>\n";
+    s += "<use href=\"#outline\" transform=\"matrix(1 0 0 -1 0 " + num(2 * v.y0) + ")\"/>\n";
     s += "</g>\n";
 }
 
-// The cut numbers beside the steps' corners: every k-th when they would
-// crowd, and always the first and the last.
-void labels(std::string &s, const report &r, const view &v)
+// ---- the cut numbers ----------------------------------------------------
+
+// Where the numbers stand: left of the end face (x = xt, boxes to its
+// left) and above the part (y = yt, boxes above it), meeting at a corner.
+struct track {
+    double xt, yt;
+    double ylow;  // no box below this on the left: the axis is there
+};
+
+struct label {
+    int n;          // the cut number
+    double cx, cy;  // the step's corner on the page
+    double ax, ay;  // where the leader meets the track
+    double w, h;    // the box
+    double bx, by;  // its top-left corner
+};
+
+track tracks(const part &p, const view &v)
+{
+    // Above everything of the part: the sphere, the bar and its break
+    // marks, and a nose's arcs.
+    return {v.px(0) - trackgap, v.py(p.ymax) - 1.5 - trackgap, v.y0 - 1.0};
+}
+
+// The ray from the sphere's centre C through the corner P, to the track.
+void anchor(label &l, const track &t, double cxp, double cyp)
+{
+    const double dx = l.cx - cxp, dy = l.cy - cyp;
+    double best = INFINITY;
+    if (dx < 0)
+        best = std::min(best, (t.xt - cxp) / dx);
+    if (dy < 0)
+        best = std::min(best, (t.yt - cyp) / dy);
+    if (!std::isfinite(best) || best <= 0) {
+        l.ax = t.xt;
+        l.ay = std::min(l.cy, t.ylow);
+    } else {
+        l.ax = cxp + best * dx;
+        l.ay = cyp + best * dy;
+    }
+    if (l.ax <= t.xt + 1e-9 && l.ay > t.yt) {
+        // On the end face's side: the box to the left, above the axis.
+        l.ax = t.xt;
+        l.ay = std::min(l.ay, t.ylow - l.h / 2);
+        l.bx = l.ax - l.w;
+        l.by = l.ay - l.h / 2;
+    } else {
+        // Above the part: the box over the track, inside the view.
+        l.ay = t.yt;
+        l.ax = std::clamp(l.ax, t.xt, arear - l.w / 2);
+        l.bx = l.ax - l.w / 2;
+        l.by = l.ay - l.h;
+    }
+}
+
+bool apart(const label &a, const label &b)
+{
+    return a.bx + a.w + boxgap <= b.bx || b.bx + b.w + boxgap <= a.bx
+           || a.by + a.h + boxgap <= b.by || b.by + b.h + boxgap <= a.by;
+}
+
+// The numbers kept: every k-th from the first, and the last (in place of
+// the k-th before it when those two would meet), for the smallest k whose
+// boxes all stand apart.
+std::vector<std::size_t> thin(const std::vector<label> &all, int &k)
+{
+    const std::size_t n = all.size();
+    for (k = 1; static_cast<std::size_t>(k) <= std::max<std::size_t>(n, 1); ++k) {
+        std::vector<std::size_t> kept;
+        for (std::size_t i = 0; i + 1 < n; i += static_cast<std::size_t>(k))
+            kept.push_back(i);
+        if (n > 0) {
+            if (!kept.empty() && kept.size() > 1 && !apart(all[kept.back()], all[n - 1]))
+                kept.pop_back();
+            if (kept.empty() || kept.back() != n - 1)
+                kept.push_back(n - 1);
+        }
+        bool ok = true;
+        for (std::size_t j = 0; ok && j < kept.size(); ++j)
+            for (std::size_t m = j + 1; ok && m < kept.size() && m <= j + 3; ++m)
+                ok = apart(all[kept[j]], all[kept[m]]);
+        if (ok)
+            return kept;
+    }
+    return {0};
+}
+
+int labels(std::string &s, const report &r, const part &p, const view &v)
 {
     if (r.cuts.empty())
-        return;
-    s += "<g id=\"numbers\" font-family=\"sans-serif\" font-size=\"2.6\" fill=\"#000\">\n";
-    double lastx = -1e300;
-    for (std::size_t i = 0; i < r.cuts.size(); ++i) {
-        const cut &c = r.cuts[i];
-        double x = v.px(c.XF), y = v.py(c.WD / 2);
-        bool end = i == 0 || i + 1 == r.cuts.size();
-        if (!end && (x - lastx < labelgap || v.px(r.cuts.back().XF) - x < labelgap))
-            continue;
-        s += "<text x=\"" + num(x - 0.8) + "\" y=\"" + num(y - 1.2)
-             + "\" text-anchor=\"end\">" + std::to_string(c.N) + "</text>\n";
-        lastx = x;
+        return 1;
+    const track t = tracks(p, v);
+    const double cxp = v.px(p.R > 0 ? p.R : 0), cyp = v.py(0);
+    std::vector<label> all;
+    all.reserve(r.cuts.size());
+    for (const cut &c : r.cuts) {
+        label l{};
+        l.n = c.N;
+        l.cx = v.px(c.XF);
+        l.cy = v.py(std::fabs(c.WD) / 2);
+        l.w = digitwidth * static_cast<double>(std::to_string(c.N).size()) + 0.4;
+        l.h = fontsize * 0.8;
+        anchor(l, t, cxp, cyp);
+        all.push_back(l);
+    }
+    int k = 1;
+    const std::vector<std::size_t> kept = thin(all, k);
+    s += "<g id=\"numbers\" font-family=\"sans-serif\" font-size=\"" + num(fontsize)
+         + "\" fill=\"#000\" data-every=\"" + std::to_string(k) + "\">\n";
+    for (std::size_t i : kept) {
+        const label &l = all[i];
+        const std::string n = std::to_string(l.n);
+        s += "<path class=\"leader\" data-cut=\"" + n + "\" d=\"M" + pt(l.cx, l.cy) + "L"
+             + pt(l.ax, l.ay) + "\" stroke=\"#555\" stroke-width=\"0.15\" fill=\"none\"/>\n";
+        // The text's box: its baseline a fifth of the size above the box's
+        // foot, so descent and ascent stay inside.
+        s += "<text class=\"cut\" data-cut=\"" + n + "\" x=\"" + num(l.bx + 0.2) + "\" y=\""
+             + num(l.by + l.h - 0.1) + "\">" + n + "</text>\n";
     }
     s += "</g>\n";
+    return k;
 }
 
-void scalebar(std::string &s, const view &v, const std::string &unit)
+// ---- the scale, the inset and the legend ---------------------------------
+
+// A length of a power of ten of the unit, at most 40 mm on the page.
+double barlength(const view &v)
 {
-    double len = barlength(v), w = len * v.scale;
-    double x = left, y = pageheight - 14;
-    s += "<g id=\"scale\" stroke=\"#000\" stroke-width=\"0.35\" font-family=\"sans-serif\" font-size=\"3.2\">\n";
-    s += "<path d=\"M" + num(x) + " " + num(y - 2) + "V" + num(y) + "H" + num(x + w) + "V" + num(y - 2)
-         + "\" fill=\"none\"/>\n";
+    return std::pow(10.0, std::floor(std::log10(40 / v.s)));
+}
+
+void scalebar(std::string &s, const view &v, const report &r, double ratio)
+{
+    const double len = barlength(v), w = len * v.s;
+    const double x = areal, y = foot + 8;
     char text[48];
-    std::snprintf(text, sizeof text, "%g %s", len, unit.c_str());
-    s += "<text x=\"" + num(x + w + 2) + "\" y=\"" + num(y) + "\" stroke=\"none\">" + text + "</text>\n";
+    std::snprintf(text, sizeof text, "%g %s", len, r.unit.c_str());
+    s += "<g id=\"scale\" font-family=\"sans-serif\" font-size=\"3.2\">\n";
+    s += "<path id=\"scalebar\" data-length=\"" + num(w) + "\" d=\"M" + pt(x, y) + "H" + num(x + w)
+         + "\" stroke=\"#1040c0\" stroke-width=\"1.2\" fill=\"none\"/>\n";
+    s += "<path d=\"M" + pt(x, y - 2) + "V" + num(y + 1) + "M" + pt(x + w, y - 2) + "V"
+         + num(y + 1) + "\" stroke=\"#000\" stroke-width=\"0.3\" fill=\"none\"/>\n";
+    s += "<text x=\"" + num(x + w + 2) + "\" y=\"" + num(y + 1) + "\">" + text + "</text>\n";
+    s += "<text id=\"ratio\" x=\"" + num(x) + "\" y=\"" + num(y + 7) + "\">Scale "
+         + ratiotext(ratio) + "</text>\n";
     s += "</g>\n";
 }
 
-void legend(std::string &s)
+// The step whose corner is nearest 45 degrees from the pole.
+std::size_t middlestep(const report &r, const part &p)
 {
-    double x = right - 95, y = pageheight - 16;
-    s += "<g id=\"legend\" font-family=\"sans-serif\" font-size=\"3\" stroke-width=\"0.35\">\n";
-    struct { const char *style, *what; } items[] = {
-        {"stroke=\"#000\" stroke-dasharray=\"4 2\"", "stock"},
+    std::size_t best = 0;
+    double bestd = INFINITY;
+    for (std::size_t i = 0; i < r.cuts.size(); ++i) {
+        const double a = std::atan2(r.cuts[i].WD / 2, p.R - r.cuts[i].XF);
+        const double d = std::fabs(a - M_PI / 4);
+        if (d < bestd) {
+            bestd = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// The typical step on the page: the median of the larger of each step's
+// run and rise.
+double pagestep(const report &r, const view &v)
+{
+    std::vector<double> d;
+    for (std::size_t i = 1; i < r.cuts.size(); ++i)
+        d.push_back(std::max(std::fabs(r.cuts[i].XF - r.cuts[i - 1].XF),
+                             std::fabs(r.cuts[i].WD - r.cuts[i - 1].WD) / 2)
+                    * v.s);
+    if (d.empty())
+        return INFINITY;
+    std::nth_element(d.begin(), d.begin() + static_cast<long>(d.size() / 2), d.end());
+    return d[d.size() / 2];
+}
+
+// A few steps around 45 degrees from the pole, magnified, with the sphere
+// through their corners and a scale of their own; a frame marks where
+// they are on the part.
+void inset(std::string &s, const report &r, const part &p, const view &v)
+{
+    if (r.cuts.size() < 3 || p.R <= 0 || pagestep(r, v) >= insetstep)
+        return;
+    const std::size_t mid = middlestep(r, p);
+    const std::size_t a = mid >= 3 ? mid - 3 : 0;
+    const std::size_t b = std::min(r.cuts.size() - 1, a + 5);
+    double x1 = r.cuts[a].XF, x2 = r.cuts[b].XF;
+    double y1 = r.cuts[a].WD / 2, y2 = r.cuts[b].WD / 2;
+    if (x2 - x1 <= 0 || y2 - y1 <= 0)
+        return;
+    const double bw = 44, bh = 18, bx = 100, by = foot + 2;
+    const double sc = std::min(bw / (x2 - x1), bh / (y2 - y1)) * 0.9;
+    const double ox = bx + (bw - (x2 - x1) * sc) / 2, oy = by + bh - (bh - (y2 - y1) * sc) / 2;
+    auto ix = [&](double x) { return ox + (x - x1) * sc; };
+    auto iy = [&](double y) { return oy - (y - y1) * sc; };
+    s += "<g id=\"inset\" data-first=\"" + std::to_string(r.cuts[a].N) + "\" data-last=\""
+         + std::to_string(r.cuts[b].N) + "\">\n";
+    s += "<clipPath id=\"insetclip\"><rect x=\"" + num(bx) + "\" y=\"" + num(by) + "\" width=\""
+         + num(bw) + "\" height=\"" + num(bh) + "\"/></clipPath>\n";
+    s += "<rect x=\"" + num(bx) + "\" y=\"" + num(by) + "\" width=\"" + num(bw) + "\" height=\""
+         + num(bh) + "\" fill=\"#fff\" stroke=\"#000\" stroke-width=\"0.3\"/>\n";
+    s += "<g clip-path=\"url(#insetclip)\" fill=\"none\">\n";
+    // The sphere's arc over the window, as a polyline fine enough.
+    std::string arc;
+    for (int i = 0; i <= 64; ++i) {
+        const double x = x1 - (x2 - x1) * 0.1 + (x2 - x1) * 1.2 * i / 64;
+        const double y2s = p.R * p.R - (x - p.R) * (x - p.R);
+        if (y2s < 0)
+            continue;
+        arc += (arc.empty() ? "M" : "L") + pt(ix(x), iy(std::sqrt(y2s)));
+    }
+    s += "<path d=\"" + arc + "\" stroke=\"#000\" stroke-width=\"0.4\"/>\n";
+    std::string d = "M" + pt(ix(r.cuts[a].XF), iy(r.cuts[a].WD / 2));
+    for (std::size_t i = a + 1; i <= b; ++i)
+        d += "V" + num(iy(r.cuts[i].WD / 2)) + "H" + num(ix(r.cuts[i].XF));
+    s += "<path d=\"" + d + "\" stroke=\"#c00000\" stroke-width=\"0.45\"/>\n</g>\n";
+    s += "<text x=\"" + num(bx) + "\" y=\"" + num(by + bh + 3.2) + "\" font-family=\"sans-serif\" "
+         "font-size=\"2.6\">Cuts " + std::to_string(r.cuts[a].N) + " to "
+         + std::to_string(r.cuts[b].N) + ", scale " + ratiotext(sc / p.unitmm) + "</text>\n";
+    s += "</g>\n";
+    // Where they are on the part.
+    s += "<rect id=\"insetmark\" x=\"" + num(v.px(x1)) + "\" y=\"" + num(v.py(y2)) + "\" width=\""
+         + num(std::max((x2 - x1) * v.s, 0.4)) + "\" height=\"" + num(std::max((y2 - y1) * v.s, 0.4))
+         + "\" fill=\"none\" stroke=\"#1040c0\" stroke-width=\"0.2\"/>\n";
+}
+
+std::string ordinal(int n)
+{
+    const int tens = n % 100, ones = n % 10;
+    const char *end = tens >= 11 && tens <= 13 ? "th" : ones == 1 ? "st" : ones == 2 ? "nd"
+                                                   : ones == 3 ? "rd" : "th";
+    return std::to_string(n) + end;
+}
+
+void legend(std::string &s, const part &p, int every)
+{
+    double x = arear - 80, y = foot + 4;
+    s += "<g id=\"legend\" font-family=\"sans-serif\" font-size=\"2.8\" stroke-width=\"0.35\">\n";
+    struct item {
+        const char *style;
+        std::string what;
+    } items[] = {
+        {"stroke=\"#000\" stroke-dasharray=\"4 2\"",
+         p.broken ? "bar, drawn broken (it is wider)" : "bar, on to the chuck"},
         {"stroke=\"#000\" stroke-width=\"0.6\"", "sphere, pole to equator"},
-        {"stroke=\"#c00000\" stroke-width=\"0.45\"", "steps the cuts leave, numbered N"},
+        {"stroke=\"#c00000\" stroke-width=\"0.45\"",
+         every > 1 ? "steps; every " + ordinal(every) + " numbered, and the last"
+                   : "steps the cuts leave, numbered N"},
     };
     for (auto &it : items) {
-        s += "<path d=\"M" + num(x) + " " + num(y) + "h8\" fill=\"none\" " + it.style + "/>\n";
-        s += "<text x=\"" + num(x + 10) + "\" y=\"" + num(y + 1) + "\">" + it.what + "</text>\n";
-        y += 4.5;
+        s += "<path d=\"M" + pt(x, y) + "h8\" fill=\"none\" " + it.style + "/>\n";
+        s += "<text x=\"" + num(x + 10) + "\" y=\"" + num(y + 1) + "\">" + escape(it.what)
+             + "</text>\n";
+        y += 4.2;
     }
     s += "</g>\n";
+}
+
+std::string note(const char *id, const std::string &text, double y)
+{
+    return "<text id=\"" + std::string(id) + "\" class=\"note\" x=\"" + num((areal + arear) / 2) + "\" y=\"" + num(y)
+           + "\" text-anchor=\"middle\" font-family=\"sans-serif\" font-size=\"4\">" + text
+           + "</text>\n";
 }
 
 }  // namespace
 
-std::string drawsvg(const report &r)
+double largestratio(const report &r)
+{
+    const part p = measure(r);
+    return fitscale(p) / p.unitmm;
+}
+
+std::string drawsvg(const report &r, const drawopts &o, std::string &error)
 {
     unfinite = false;
-    const view v = fit(r);
+    const part p = measure(r);
+    const double fit = fitscale(p);
+    double ratio;
+    if (o.ratio > 0) {
+        if (o.ratio * p.unitmm > fit * (1 + 1e-9)) {
+            char b[160];
+            const double most = fit / p.unitmm;
+            std::snprintf(b, sizeof b, "at %s the drawing does not fit the page; the largest scale "
+                          "that fits is %s", ratiotext(o.ratio).c_str(), ratiotext(most).c_str());
+            error = b;
+            return {};
+        }
+        ratio = o.ratio;
+    } else {
+        ratio = niceratio(fit / p.unitmm);
+    }
+    const view v = place(p, ratio * p.unitmm);
+
     std::string s;
+    s.reserve(64 * 1024);
     s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(pagewidth) + "mm\" height=\""
          + num(pageheight) + "mm\" viewBox=\"0 0 " + num(pagewidth) + " " + num(pageheight) + "\">\n";
     s += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
-    s += "<text x=\"" + num(left) + "\" y=\"14\" font-family=\"sans-serif\" font-size=\"5\">"
-         "Incremental sphere turning: " + escape(r.sphereline) + ", " + escape(r.stockline) + ", "
-         + escape(r.incrementline) + "</text>\n";
-    // The bed axis.
-    s += "<path id=\"axis\" d=\"M" + num(left) + " " + num(v.y0) + "H" + num(right)
+    std::string title = escape(r.sphereline) + ", " + escape(r.stockline);
+    if (r.nose != 0)
+        title += ", nose radius " + num(r.nose) + " " + escape(r.unit);
+    title += ", " + escape(r.incrementline);
+    s += "<text id=\"title\" x=\"" + num(areal) + "\" y=\"8\" font-family=\"sans-serif\" "
+         "font-size=\"3.6\">" + title + "</text>\n";
+    s += "<path id=\"axis\" d=\"M" + pt(areal, v.y0) + "H" + num(arear)
          + "\" stroke=\"#000\" stroke-width=\"0.2\" stroke-dasharray=\"6 1.5 1 1.5\"/>\n";
-    stock(s, r, v);
-    sphere(s, r, v);
+    stock(s, p, v);
+    sphere(s, p, v);
     steps(s, r, v);
-    labels(s, r, v);
-    if (r.cuts.empty())
-        s += "<text id=\"nocuts\" x=\"" + num((left + right) / 2) + "\" y=\"" + num(top + 4)
-             + "\" text-anchor=\"middle\" font-family=\"sans-serif\" font-size=\"5\">"
-               "No cuts: the table has no rows.</text>\n";
-    scalebar(s, v, r.unit);
-    legend(s);
+    const int every = labels(s, r, p, v);
+    if (p.R <= 0)
+        s += note("nosphere", "No sphere: the report's sphere diameter is 0 or less.", areab - 2);
+    else if (r.cuts.empty())
+        s += note("nocuts", "No cuts: the table has no rows.", areab - 2);
+    scalebar(s, v, r, ratio);
+    inset(s, r, p, v);
+    legend(s, p, every);
     s += "</svg>\n";
-    if (unfinite)
-        s.clear();
+    if (unfinite) {
+        error = "the report's sizes are too large to draw";
+        return {};
+    }
     return s;
 }

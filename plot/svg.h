@@ -1,15 +1,26 @@
 // The drawing of a report: the stock, the sphere and the stepped outline
-// the cuts leave, to scale, on a landscape A4 page, as SVG text.
+// the cuts leave, on a landscape page, as SVG text, at a stated scale.
 #pragma once
 
 #include <string>
 
 #include "plot/report.h"
 
-// The page, in millimetres: A4 landscape, inside a US Letter page too
-// once printed to fit.
-constexpr double pagewidth = 297, pageheight = 210;
+// The page, in millimetres: what A4 and US Letter both hold in landscape
+// inside a printer's usual margins of 10 mm, so that a print at 100% on
+// either is the drawing's true size.
+constexpr double pagewidth = 259, pageheight = 190;
 
-// The drawing, or an empty text when its sizes cannot be drawn (they
-// leave the finite numbers).
-std::string drawsvg(const report &r);
+// How the drawing is scaled: to fill the page (ratio 0), or at exactly
+// ratio : 1, page millimetres to the part's.
+struct drawopts {
+    double ratio = 0;
+};
+
+// The drawing; an empty text with why in error when it cannot be drawn:
+// its sizes leave the finite numbers, or the ratio asked for does not fit
+// the page (error then names the largest that does).
+std::string drawsvg(const report &r, const drawopts &o, std::string &error);
+
+// The largest ratio : 1 at which the part fits the page.
+double largestratio(const report &r);

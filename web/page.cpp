@@ -123,7 +123,8 @@ const char *sphdrawing()
     const char *text = memfiletext(n);
     report r;
     std::string error;
-    drawing = readreport(std::string(text, n), r, error) ? drawsvg(r) : std::string();
+    drawing = readreport(std::string(text, n), r, error) ? drawsvg(r, drawopts{}, error)
+                                                         : std::string();
     return drawing.c_str();
 }
 

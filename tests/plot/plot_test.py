@@ -105,7 +105,7 @@ class Plot(unittest.TestCase):
             with self.subTest(report=name):
                 svg = ET.fromstring(self.draw(name))
                 self.assertEqual(svg.tag, SVG + "svg")
-                self.assertEqual(svg.get("viewBox"), "0 0 297 210")  # A4 landscape, in mm
+                self.assertEqual(svg.get("viewBox"), "0 0 259 190")  # inside A4 and Letter, in mm
                 title = svg.find(SVG + "text").text
                 self.assertIn("Sphere diameter = ", title)
 
@@ -114,7 +114,7 @@ class Plot(unittest.TestCase):
         steps = svg.find(".//*[@id='steps']")
         upper = steps.findall(SVG + "path")[0].get("d")
         self.assertEqual(upper.count("V"), 5)  # six cuts: a rise and a run after each but the first
-        numbers = [t.text for t in svg.find(".//*[@id='numbers']")]
+        numbers = [t.text for t in svg.find(".//*[@id='numbers']").findall(SVG + "text")]
         self.assertEqual(numbers, ["0", "1", "2", "3", "4", "5"])
 
         big = self.draw("largest")
@@ -122,7 +122,7 @@ class Plot(unittest.TestCase):
         svg = ET.fromstring(big)
         upper = svg.find(".//*[@id='steps']").findall(SVG + "path")[0].get("d")
         self.assertEqual(upper.count("V"), 32767)  # the outline stays exact
-        numbers = [t.text for t in svg.find(".//*[@id='numbers']")]
+        numbers = [t.text for t in svg.find(".//*[@id='numbers']").findall(SVG + "text")]
         self.assertLess(len(numbers), 80)  # thinned so they never crowd
         self.assertEqual((numbers[0], numbers[-1]), ("0", "32767"))
 
@@ -230,7 +230,7 @@ class Plot(unittest.TestCase):
                         "--disable-background-networking", "--disable-component-update",
                         "--disable-sync", "--hide-scrollbars",
                         "--user-data-dir=" + os.path.join(self.dir, "profile"),
-                        "--window-size=1123,794", "--screenshot=" + png, "file://" + svgfile]
+                        "--window-size=979,718", "--screenshot=" + png, "file://" + svgfile]
                 if hasattr(os, "geteuid") and os.geteuid() == 0:
                     args.insert(1, "--no-sandbox")
                 subprocess.run(args, capture_output=True, timeout=120, check=True)
@@ -238,7 +238,7 @@ class Plot(unittest.TestCase):
                 dark = sum(1 for row in rows[::4] for p in row[::4] if sum(p) < 384)
                 self.assertGreater(dark, 200, "the picture is blank")
                 steps = ET.parse(svgfile).getroot().find(".//*[@id='steps']")
-                px = width / 297.0  # pixels a millimetre
+                px = width / 259.0  # pixels a millimetre
                 for where in ("data-first", "data-last"):
                     x, y = (float(v) * px for v in steps.get(where).split())
                     near = [rows[j][i] for j in range(int(y) - 4, int(y) + 5)

@@ -227,7 +227,7 @@ class Sphtab(unittest.TestCase):
         ox, oy, R = map(float, circle.groups())
         scale = R / 12.5
         r = 1.5 * scale
-        path = re.search(r'<g id="steps"[^>]*>\r?\n<path d="([^"]+)"', svg).group(1)
+        path = re.search(r'<path id="outline" d="([^"]+)"', svg).group(1)
         rows = self.read().split(b"\r\n")[17:-1]
         # The arcs' end points, rebuilt by walking the path.
         x = y = 0.0
