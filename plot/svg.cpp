@@ -416,8 +416,6 @@ void scalebar(std::string &s, const view &v, const report &r, double ratio)
     s += "<g id=\"scale\" font-family=\"sans-serif\" font-size=\"3.2\">\n";
     s += "<path id=\"scalebar\" data-length=\"" + num(w) + "\" d=\"M" + pt(x, y) + "H" + num(x + w)
          + "\" stroke=\"#1040c0\" stroke-width=\"1.2\" fill=\"none\"/>\n";
-    s += "<path d=\"M" + pt(x, y - 2) + "V" + num(y + 1) + "M" + pt(x + w, y - 2) + "V"
-         + num(y + 1) + "\" stroke=\"#000\" stroke-width=\"0.3\" fill=\"none\"/>\n";
     s += "<text x=\"" + num(x + w + 2) + "\" y=\"" + num(y + 1) + "\">" + text + "</text>\n";
     s += "<text id=\"ratio\" x=\"" + num(x) + "\" y=\"" + num(y + 7) + "\">Scale "
          + ratiotext(ratio) + "</text>\n";
@@ -529,7 +527,7 @@ void legend(std::string &s, const part &p, int every)
                    : "steps the cuts leave, numbered N"},
     };
     for (auto &it : items) {
-        s += "<path d=\"M" + pt(x, y) + "h8\" fill=\"none\" " + it.style + "/>\n";
+        s += "<path d=\"M" + pt(x, y) + "H" + num(x + 8) + "\" fill=\"none\" " + it.style + "/>\n";
         s += "<text x=\"" + num(x + 10) + "\" y=\"" + num(y + 1) + "\">" + escape(it.what)
              + "</text>\n";
         y += 4.2;
