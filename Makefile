@@ -48,11 +48,13 @@ test-sanitize:
 	done
 
 # The formatter's costs beside the C library's, then the whole program
-# against a plain fprintf program; each prints its ratios.
+# against a plain fprintf program, and sphplot's largest drawing; each
+# prints its figures. (The page's: bench/web_bench.py, after make web.)
 bench: configure
-	cmake --build $(BUILD) -j $(JOBS) --target sphturn sphturn_bench plainrows
+	cmake --build $(BUILD) -j $(JOBS) --target sphturn sphtab sphplot sphturn_bench plainrows
 	$(BUILD)/bench/sphturn_bench
 	python3 bench/process_bench.py $(BUILD)/sphturn $(BUILD)/bench/plainrows
+	python3 bench/plot_bench.py $(BUILD)/sphplot $(BUILD)/sphtab
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
