@@ -15,6 +15,7 @@ import base64
 import functools
 import http.server
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -219,6 +220,9 @@ class Page(unittest.TestCase):
                         done([m.name, m.display, r.ok, r.headers.get('content-type'), t.slice(0, 4)]))));
             """)
             self.assertEqual(manifest[1], "standalone")
+            # Installable from the browser's menu, as the browser itself says.
+            errors = self.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})
+            self.assertEqual(errors.get("installabilityErrors"), [])
             self.assertTrue(manifest[2])
             self.assertIn("svg", manifest[3])
             self.assertEqual(manifest[4], "<svg")
@@ -232,6 +236,16 @@ class Page(unittest.TestCase):
         self.assertIn("Sphere diameter = 2.0000 in", report)
         self.assertIsNotNone(data)
         self.assertEqual(self.console_errors(), [])
+
+    def test_print_puts_table_and_drawing_on_one_page(self):
+        self.open()
+        self.job("1")
+        for paper, (w, h) in (("A4", (8.27, 11.69)), ("Letter", (8.5, 11.0))):
+            with self.subTest(paper=paper):
+                pdf = base64.b64decode(self.driver.execute_cdp_cmd("Page.printToPDF", {
+                    "paperWidth": w, "paperHeight": h, "printBackground": True})["data"])
+                pages = len(re.findall(rb"/Type\s*/Page[^s]", pdf))
+                self.assertEqual(pages, 1)
 
     def test_no_request_leaves_the_origin(self):
         self.open()
