@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "calc/cutmath.h"
+#include "runtime/fmt.h"
 #include "runtime/fperr.h"
 #include "runtime/trig.h"
 
@@ -143,6 +144,17 @@ tabfail maketable(const jobvals &j, rowvals &r, tabrows &t)
         return tabfail::toomany;
     r = scratch;
     return tabfail::none;
+}
+
+const char *tabreason(tabfail f, const tabrows &t, char *buf, std::size_t n)
+{
+    switch (f) {
+    case tabfail::none: rtsnprintf(buf, n, "%s", ""); break;
+    case tabfail::fault: rtsnprintf(buf, n, "floating-point error: %s", t.fault); break;
+    case tabfail::increment: rtsnprintf(buf, n, "%s", increment_message); break;
+    case tabfail::toomany: rtsnprintf(buf, n, "%s", toomany_message); break;
+    }
+    return buf;
 }
 
 const shown &tabrow(long i)

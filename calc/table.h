@@ -4,6 +4,8 @@
 // writes to the console; its callers say what a refusal means to them.
 #pragma once
 
+#include <cstddef>
+
 #include "calc/calc.h"
 
 struct rtfile;
@@ -33,6 +35,11 @@ struct tabrows {
     double DX0, DY0;  // the first row's increments, which are not differences
     const char *fault;  // with tabfail::fault: "overflow" or "invalid operation"
 };
+
+// The reason for a refused table as the command line and the page give it,
+// in sphturn's words: "floating-point error: overflow" or one of the
+// messages above. Written to buf, of size n; returns buf.
+const char *tabreason(tabfail f, const tabrows &t, char *buf, std::size_t n);
 
 // Works out the whole table of j, from the row values r as they stand (the
 // constant-X table keeps r.DX for its first row: zero for a fresh row),

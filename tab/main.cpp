@@ -81,17 +81,9 @@ int main(int argc, char **argv)
     // a refused job leaves every file as it was.
     rowvals r{};
     tabrows t;
-    switch (maketable(j, r, t)) {
-    case tabfail::none:
-        break;
-    case tabfail::fault:
-        rtsnprintf(msg, sizeof msg, "floating-point error: %s", t.fault);
-        refuse(status_failed, msg);
-    case tabfail::increment:
-        refuse(status_usage, increment_message);
-    case tabfail::toomany:
-        refuse(status_failed, toomany_message);
-    }
+    if (const tabfail f = maketable(j, r, t); f != tabfail::none)
+        refuse(f == tabfail::increment ? status_usage : status_failed,
+               tabreason(f, t, msg, sizeof msg));
 
     rtfile *f = rtreplace(o.output);
     if (!f)

@@ -38,16 +38,9 @@ bool make(const tabtexts &t)
     // Every table from a fresh row: nothing of the one before carries.
     rowvals r{};
     tabrows rows;
-    switch (maketable(j, r, rows)) {
-    case tabfail::none:
-        break;
-    case tabfail::fault:
-        rtsnprintf(message, sizeof message, "floating-point error: %s", rows.fault);
+    if (const tabfail f = maketable(j, r, rows); f != tabfail::none) {
+        tabreason(f, rows, message, sizeof message);
         return false;
-    case tabfail::increment:
-        return refuse(increment_message);
-    case tabfail::toomany:
-        return refuse(toomany_message);
     }
     rowsmade = rows.n;
     rtfile *f = rtopen(reportname);

@@ -84,6 +84,12 @@ class Session:
     def send(self, keys):
         os.write(self.master, keys)
 
+    def converse(self, *turns):
+        """Each prompt waited for, then its keys sent."""
+        for prompt, keys in turns:
+            self.wait_for(prompt)
+            self.send(keys)
+
     def finish(self):
         status = self.proc.wait(timeout=10)
         try:
@@ -274,14 +280,8 @@ class Terminal(unittest.TestCase):
                       b"X increment = 0.0500 in\r\n", self.report())
         # Ctrl-D after an answer typed on the line ends that answer.
         self.restart()
-        self.s.wait_for(FIRST_PROMPT)
-        self.s.send(b"2\x04\x04")
-        self.s.wait_for(b"Stock diameter [2 in] ? ")
-        self.s.send(b"3\r")
-        self.s.wait_for(MODE_PROMPT)
-        self.s.send(b"a")
-        self.s.wait_for(b"Angular increment [5 deg] ? ")
-        self.s.send(b"\x04")
+        self.s.converse((FIRST_PROMPT, b"2\x04\x04"), (b"Stock diameter [2 in] ? ", b"3\r"),
+                        (MODE_PROMPT, b"a"), (b"Angular increment [5 deg] ? ", b"\x04"))
         self.assertEqual(self.s.finish(), 0)
         self.assertIn(b"Sphere diameter = 2.0000 in\r\nStock diameter = 3.0000 in\r\n"
                       b"Angular increment = 5.0000 deg\r\n", self.report())
@@ -291,13 +291,8 @@ class Terminal(unittest.TestCase):
         self.s.wait_for(FIRST_PROMPT)
         time.sleep(0.2)
         self.assertNotIn(b"Stock diameter", self.s.out)
-        self.s.send(b"\r")
-        self.s.wait_for(b"Stock diameter [1 in] ? ")
-        self.s.send(b"\r")
-        self.s.wait_for(MODE_PROMPT)
-        self.s.send(b"a")
-        self.s.wait_for(b"Angular increment [5 deg] ? ")
-        self.s.send(b"\r")
+        self.s.converse((FIRST_PROMPT, b"\r"), (b"Stock diameter [1 in] ? ", b"\r"),
+                        (MODE_PROMPT, b"a"), (b"Angular increment [5 deg] ? ", b"\r"))
         self.assertEqual(self.s.finish(), 0)
         self.assertIn(b"Sphere diameter = 1.0000 in\r\nStock diameter = 1.0000 in\r\n",
                       self.report())
