@@ -347,8 +347,8 @@ TEST(Bounds, WidthsAndPrecisionsPastIntMax)
     EXPECT_EQ(rtsnprintf(nullptr, 0, star, -INT_MAX, 1), INT_MAX);
     // Measuring an ordinary text with a null buffer.
     EXPECT_EQ(rtsnprintf(nullptr, 0, "%d and %s", 12345, "more"), 14);
-    const char *volatile empty = "";
-    EXPECT_EQ(rtsnprintf(nullptr, 0, empty), 0);
+    const char *volatile empty = "%s";
+    EXPECT_EQ(rtsnprintf(nullptr, 0, empty, ""), 0);
 }
 
 // The 16-digit text of v, from the C library (correctly rounded, ties to
