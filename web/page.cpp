@@ -8,7 +8,7 @@
 #include "plot/report.h"
 #include "plot/svg.h"
 #include "runtime/fmt.h"
-#include "runtime/memfile.h"
+#include "web/memfile.h"
 #include "runtime/stream.h"
 #include "tab/args.h"
 

@@ -1,4 +1,4 @@
-// The page's one file in memory (runtime/sysio_web.cpp): what the last
+// The page's one file in memory (web/sysio.cpp): what the last
 // file written holds, for the page to read back. Only the page's system
 // layer has it.
 #pragma once

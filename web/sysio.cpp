@@ -1,11 +1,11 @@
-// The run-time layer's system beneath a page: no terminal and no files.
+// The run-time layer's system beneath the page: no terminal and no files.
 // Standard input is empty; a file written is kept in memory, one at a
 // time, for the page to read back; standard output is the page's console.
 #include "runtime/sysio.h"
 
 #include <cstring>
 
-#include "runtime/memfile.h"
+#include "web/memfile.h"
 
 namespace {
 
