@@ -25,13 +25,14 @@ const char *digits(const char *p)
     return p;
 }
 
-// The whole number at p, whose digits run to end.
+// The whole number whose digits run from p to end: exact while it has
+// fewer than 16 digits, and the nearest double on the way past that.
 double whole(const char *p, const char *end)
 {
     double v = 0;
-    char *stop;
-    v = std::strtod(p, &stop);
-    return stop == end ? v : -1;
+    for (; p < end; ++p)
+        v = v * 10 + (*p - '0');
+    return v;
 }
 
 // A fraction n/d at p: its value, and p moved past it; false when p holds
