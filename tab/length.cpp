@@ -25,8 +25,8 @@ const char *digits(const char *p)
     return p;
 }
 
-// The whole number whose digits run from p to end: exact while it has
-// fewer than 16 digits, and the nearest double on the way past that.
+// The whole number whose digits run from p to end: exact up to 2^53,
+// which holds any fraction a machinist writes.
 double whole(const char *p, const char *end)
 {
     double v = 0;
