@@ -98,7 +98,7 @@ test-aarch64: build aarch64
 # Each libFuzzer target for FUZZ_SECONDS, from its seeds in the project and
 # what earlier runs found. A crash, a sanitizer report or a model mismatch
 # fails it, and leaves the input in $(BUILD)-fuzz/.
-FUZZ_TARGETS = fmt_fuzz valueio_fuzz input_fuzz scan_fuzz fastfixed_fuzz
+FUZZ_TARGETS = fmt_fuzz valueio_fuzz input_fuzz scan_fuzz fastfixed_fuzz sphtab_fuzz
 fuzz:
 	$(CONFIGURE) -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DSPHTURN_FUZZ=ON -DBUILD_TESTING=OFF
