@@ -422,6 +422,8 @@ void scalebar(std::string &s, const view &v, const report &r, double ratio)
     s += "</g>\n";
 }
 
+constexpr double eighthturn = 0.78539816339744830962;  // 45 degrees, in radians
+
 // The step whose corner is nearest 45 degrees from the pole.
 std::size_t middlestep(const report &r, const part &p)
 {
@@ -429,7 +431,7 @@ std::size_t middlestep(const report &r, const part &p)
     double bestd = INFINITY;
     for (std::size_t i = 0; i < r.cuts.size(); ++i) {
         const double a = std::atan2(r.cuts[i].WD / 2, p.R - r.cuts[i].XF);
-        const double d = std::fabs(a - M_PI / 4);
+        const double d = std::fabs(a - eighthturn);
         if (d < bestd) {
             bestd = d;
             best = i;
