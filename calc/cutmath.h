@@ -53,30 +53,58 @@ double noseradius(const jobvals &j)
 // inner corner, and XF and y are those of the tool's imaginary point, r
 // along the bed and r across it from the nose's centre. With r = 0 every
 // sum and difference with r is exact and the cut is the sharp tool's, to
-// the bit.
+// the bit; a sharp tool's table leaves them out (Nosed false), and works
+// out R + r once, not once a cut.
+
+// What a cut needs of the job, worked out once a table.
+struct cutjob {
+    double R;       // the nose centre's radius round the sphere's: R + r
+    double nose;    // r
+    double stkrad;  // the stock's radius
+};
+
+template <typename E>
+cutjob cutjobof(const jobvals &j)
+{
+    return {noseradius<E>(j), j.nose, j.stkrad};
+}
 
 // The constant-X cut at r.x.
-template <typename E>
-void xcutwith(rowvals &r, const jobvals &j)
+template <typename E, bool Nosed = true>
+void xcutwith(rowvals &r, const cutjob &c)
 {
-    const double R = noseradius<E>(j);
+    const double R = c.R;
     E d = E{r.x} - R;
-    r.y = differenceof<E>(std::sqrt(st(E{R} * R - d * d)), j.nose);
+    const double root = std::sqrt(st(E{R} * R - d * d));
+    r.y = Nosed ? differenceof<E>(root, c.nose) : root;
     r.XF = r.x;
-    r.YF = st(E{j.stkrad} - r.y);
+    r.YF = st(E{c.stkrad} - r.y);
     r.WD = st(2 * E{r.y});
 }
 
 // The constant-angle cut at r.angle, with the sine and cosine given: the
 // table's are correctly rounded, the same on every system.
+template <typename E, bool Nosed = true, typename Sin, typename Cos>
+void anglecutwith(rowvals &r, const cutjob &c, Sin sine, Cos cosine)
+{
+    const double R = c.R;
+    double t = st(E{r.angle} * radfactor);
+    r.x = st(E{R} * cosine(t));
+    r.y = Nosed ? st(E{R} * sine(t) - c.nose) : st(E{R} * sine(t));
+    r.YF = st(E{c.stkrad} - r.y);
+    r.XF = st(E{R} - r.x);
+    r.WD = st(2 * E{r.y});
+}
+
+// The same from the job itself, one cut at a time.
+template <typename E>
+void xcutwith(rowvals &r, const jobvals &j)
+{
+    xcutwith<E>(r, cutjobof<E>(j));
+}
+
 template <typename E, typename Sin, typename Cos>
 void anglecutwith(rowvals &r, const jobvals &j, Sin sine, Cos cosine)
 {
-    const double R = noseradius<E>(j);
-    double t = st(E{r.angle} * radfactor);
-    r.x = st(E{R} * cosine(t));
-    r.y = st(E{R} * sine(t) - j.nose);
-    r.YF = st(E{j.stkrad} - r.y);
-    r.XF = st(E{R} - r.x);
-    r.WD = st(2 * E{r.y});
+    anglecutwith<E, true>(r, cutjobof<E>(j), sine, cosine);
 }

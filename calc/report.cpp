@@ -43,10 +43,11 @@ bool rows(rtfile *f, const tabrows &t, const char *format)
     if (!rtcompile(rowfmt, format))
         return false;
     bool failed = false;
+    const shown *kept = &tabrow(0);  // the rows lie one after another
     for (int N = 0; N < t.n; ++N) {
-        const shown &r = tabrow(N);
-        const double DX = N ? differenceof<ext>(r.XF, tabrow(N - 1).XF) : t.DX0;
-        const double DY = N ? differenceof<ext>(r.YF, tabrow(N - 1).YF) : t.DY0;
+        const shown &r = kept[N];
+        const double DX = N ? differenceof<ext>(r.XF, kept[N - 1].XF) : t.DX0;
+        const double DY = N ? differenceof<ext>(r.YF, kept[N - 1].YF) : t.DY0;
         failed |= rtcfprintf(f, &rowfmt, N, r.XF, DX, r.YF, DY, r.WD) < 0;
     }
     return !failed;

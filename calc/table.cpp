@@ -28,12 +28,13 @@ struct walk {
     bool toolong;     // more positions than a table takes
 };
 
-void cut(rowvals &r, const jobvals &j)
+template <bool Nosed>
+void cut(rowvals &r, const cutjob &c, bool xs)
 {
-    if (j.xstep)
-        xcutwith<ext>(r, j);
+    if (xs)
+        xcutwith<ext, Nosed>(r, c);
     else
-        anglecutwith<ext>(r, j, crsin, crcos);
+        anglecutwith<ext, Nosed>(r, c, crsin, crcos);
 }
 
 // False when the pass has seen enough.
@@ -78,14 +79,15 @@ void putrow(walk &w)
 // increment, never as N times it, so the rounding accumulates as it always
 // has: the X position up to the equator (the sphere's radius, and r past
 // it for the imaginary point of a nose of radius r), the angle up to 90.
+template <bool Nosed>
 void table(walk &w, const jobvals &j)
 {
     rowvals &r = w.r;
     const bool xs = j.xstep != 0;
+    const cutjob c = cutjobof<ext>(j);
     double &pos = xs ? r.x : r.angle;
-    const double last = xs ? noseradius<ext>(j) : 90.0;
+    const double last = xs ? c.R : 90.0;
     const double inc = xs ? j.xinc : j.anginc;
-    const bool nosed = j.nose != 0;
     pos = 0.0;
     r.N = 0;
     r.DY = 0.0;
@@ -98,10 +100,10 @@ void table(walk &w, const jobvals &j)
             w.toolong = true;
             return;
         }
-        cut(r, j);
+        cut<Nosed>(r, c, xs);
         if (!watch(w))
             return;
-        if (!(nosed && r.y < 0)) {
+        if (!(Nosed && r.y < 0)) {
             if (!(r.YF >= 0))
                 return;
             putrow(w);
@@ -137,7 +139,10 @@ tabfail maketable(const jobvals &j, rowvals &r, tabrows &t)
     // The row takes the pass's last values only once the job is accepted.
     rowvals scratch = r;
     walk pass{scratch, t, 0, 0, false};
-    table(pass, j);
+    if (j.nose != 0)
+        table<true>(pass, j);
+    else
+        table<false>(pass, j);
     if (t.fault)
         return tabfail::fault;
     if (t.n > maxcuts || pass.toolong)

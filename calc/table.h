@@ -50,7 +50,8 @@ const char *tabreason(tabfail f, const tabrows &t, char *buf, std::size_t n);
 tabfail maketable(const jobvals &j, rowvals &r, tabrows &t);
 constexpr long maxsteps = 8 * maxcuts;
 
-// Row i of the table last made, 0 <= i < its n.
+// Row i of the table last made, 0 <= i < its n; the rows lie one after
+// another from row 0 on.
 const shown &tabrow(long i);
 
 // The report of the table last made, for j, with the lengths in unit

@@ -10,13 +10,16 @@
 namespace {
 
 // The console streams buffer nothing of their own.
-rtfile stdstreams[2] = {{stdout, -1, false, false, false, 0, nullptr, 0, nullptr, {}},
-                        {stderr, -1, false, false, false, 0, nullptr, 0, nullptr, {}}};
+rtfile stdstreams[2] = {{stdout, -1, false, false, false, 0, nullptr, 0, nullptr, nullptr},
+                        {stderr, -1, false, false, false, 0, nullptr, 0, nullptr, nullptr}};
 
 // A fixed table of files and their buffers.
 constexpr int maxfiles = 4;
 rtfile files[maxfiles];
 char buffers[maxfiles][rtbufsize];
+// The temporaries' paths of files written whole, apart from the files: a
+// page a run never needs is never touched.
+char tmppaths[maxfiles][rtmaxpath];
 
 // The code of the last failed open.
 int openerr;
@@ -70,10 +73,10 @@ void buffer(rtfile *f, const char *p, std::size_t n)
     }
 }
 
-// Slot i as a text file open on fd. Field by field: the path buffer is
-// left as it is, and untouched unless the file is written whole.
+// Slot i as a text file open on fd.
 rtfile *take(rtfile *f, int i, sysfile fd, const char *target)
 {
+    f->tmp = tmppaths[i];
     f->fp = nullptr;
     f->fd = fd;
     f->open = f->text = true;
@@ -112,7 +115,7 @@ rtfile *rtreplace(const char *name)
         return nullptr;
     const bool whole = !(name[0] == '-' && name[1] == '\0') && !sysinplace(name);
     sysfile fd = name[0] == '-' && name[1] == '\0' ? sysstdout()
-                 : whole                          ? systemp(name, f->tmp, sizeof f->tmp)
+                 : whole                          ? systemp(name, tmppaths[i], rtmaxpath)
                                                   : syscreate(name);
     if (fd == sysbad) {
         openerr = syserror();

@@ -25,7 +25,8 @@ struct rtfile {
     int err;        // the system's code for the first failure
     const char *target;  // a file written whole: the name it is put in
                          // place of at the close; null otherwise
-    char tmp[rtmaxpath];  // and the temporary it is written to
+    char *tmp;           // and the temporary it is written to, rtmaxpath
+                         // bytes of the file's own
 };
 
 extern rtfile *const rtout;  // standard output
