@@ -307,19 +307,14 @@ class Terminal(unittest.TestCase):
 
     def test_colours_put_back_on_every_way_out(self):
         # The end, and a refusal.
-        self.s.to_mode_prompt()
-        self.s.send(b"a")
-        self.s.wait_for(b"Angular increment [5 deg] ? ")
-        self.s.send(b"\r")
-        self.assertEqual(self.s.finish(), 0)
-        self.assert_colours_back()
-        self.restart()
-        self.s.to_mode_prompt()
-        self.s.send(b"x")
-        self.s.wait_for(b"X increment [0.02 in] ? ")
-        self.s.send(b"0\r")
-        self.assertEqual(self.s.finish(), 1)
-        self.assert_colours_back()
+        for key, prompt, answer, status in ((b"a", b"Angular increment [5 deg] ? ", b"\r", 0),
+                                            (b"x", b"X increment [0.02 in] ? ", b"0\r", 1)):
+            self.restart()
+            self.s.to_mode_prompt()
+            self.s.send(key)
+            self.s.converse((prompt, answer))
+            self.assertEqual(self.s.finish(), status)
+            self.assert_colours_back()
         # The break keys at the key prompt and at an answer, and the
         # signals that end a program, at both.
         ways = [(b"\x03", None, -2), (b"\x1c", None, -3), (None, signal.SIGTERM, -15),
