@@ -105,7 +105,9 @@ class Windows(unittest.TestCase):
 
         def wait_for(text):
             text = text.rstrip()  # the pane's lines come without trailing blanks
-            end = time.monotonic() + 30
+            # A fresh wine prefix can take its time over a console's first
+            # starts while it finishes setting itself up.
+            end = time.monotonic() + 120
             while text not in screen():
                 if time.monotonic() > end:
                     self.fail("never saw %r:\n%s" % (text, screen()))
