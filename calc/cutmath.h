@@ -12,7 +12,7 @@
 #include <type_traits>
 
 #include "calc/calc.h"
-#include "runtime/xfloat.h"
+#include "arith/xfloat.h"
 
 // The extended type of this machine's tables.
 using ext = std::conditional_t<LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384, long double, xfloat>;

@@ -9,7 +9,7 @@
 #include "calc/cutmath.h"
 #include "runtime/fmt.h"
 #include "runtime/fperr.h"
-#include "runtime/trig.h"
+#include "arith/trig.h"
 
 namespace {
 

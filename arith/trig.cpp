@@ -10,7 +10,7 @@
 //
 // Products of doubles are split (Dekker), not fused: the same operations
 // on every system, contraction into fma left off for this file.
-#include "runtime/trig.h"
+#include "arith/trig.h"
 
 #include <bit>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <random>
 
-#include "runtime/xfloat.h"
+#include "arith/xfloat.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Extended arithmetic in integers: every result is the exact one rounded
 // once, to 64 significant bits, nearest even, as the x87 unit does at its
 // extended precision.
-#include "runtime/xfloat.h"
+#include "arith/xfloat.h"
 
 #include <bit>
 #include <cmath>

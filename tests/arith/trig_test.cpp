@@ -7,7 +7,7 @@
 #include <cmath>
 #include <random>
 
-#include "runtime/trig.h"
+#include "arith/trig.h"
 
 namespace {
 
