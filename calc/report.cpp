@@ -9,31 +9,29 @@
 
 namespace {
 
-bool header(rtfile *f, const jobvals &j, const char *unit)
+// A write that fails is kept by the file: the rows' writes, or the
+// close, report it.
+void header(rtfile *f, const jobvals &j, const char *unit)
 {
-    bool ok = rtfprintf(f, "Incremental Sphere Turning Data\n") >= 0;
-    ok &= rtfprintf(f, "Sphere diameter = %.4lf %s\n", j.sphdia, unit) >= 0;
-    ok &= rtfprintf(f, "Stock diameter = %.4lf %s\n", j.stkdia, unit) >= 0;
+    rtfprintf(f, "Incremental Sphere Turning Data\n");
+    rtfprintf(f, "Sphere diameter = %.4lf %s\n", j.sphdia, unit);
+    rtfprintf(f, "Stock diameter = %.4lf %s\n", j.stkdia, unit);
     if (j.nose != 0)
-        ok &= rtfprintf(f, "Tool nose radius = %.4lf %s\n", j.nose, unit) >= 0;
+        rtfprintf(f, "Tool nose radius = %.4lf %s\n", j.nose, unit);
     if (j.xstep)
-        ok &= rtfprintf(f, "X increment = %.4lf %s\n\n", j.xinc, unit) >= 0;
+        rtfprintf(f, "X increment = %.4lf %s\n\n", j.xinc, unit);
     else
-        ok &= rtfprintf(f, "Angular increment = %.4lf deg\n\n", j.anginc) >= 0;
-    ok &= rtfprintf(f, "N = cut number\n") >= 0;
-    ok &= rtfprintf(f, "XF = axial (along lathe bed) position of tool\n") >= 0;
-    ok &= rtfprintf(f, "DX = increment in x from last cut\n") >= 0;
-    ok &= rtfprintf(f, "YF = depth of cut\n") >= 0;
-    ok &= rtfprintf(f, "DY = increment in y from last cut\n") >= 0;
-    if (j.nose != 0) {
-        ok &= rtfprintf(f, "WD = work diameter resulting from depth of cut YF\n") >= 0;
-        ok &= rtfprintf(f, "XF and YF are those of the tool's imaginary point, where the\n"
-                           "tangents to its nose along the bed and across it meet\n\n") >= 0;
-    } else {
-        ok &= rtfprintf(f, "WD = work diameter resulting from depth of cut YF\n\n") >= 0;
-    }
-    ok &= rtfprintf(f, "%3s%9s%9s%9s%9s%9s\n\n", "N", "XF", "DX", "YF", "DY", "WD") >= 0;
-    return ok;
+        rtfprintf(f, "Angular increment = %.4lf deg\n\n", j.anginc);
+    rtfprintf(f, "N = cut number\n");
+    rtfprintf(f, "XF = axial (along lathe bed) position of tool\n");
+    rtfprintf(f, "DX = increment in x from last cut\n");
+    rtfprintf(f, "YF = depth of cut\n");
+    rtfprintf(f, "DY = increment in y from last cut\n");
+    rtfprintf(f, "WD = work diameter resulting from depth of cut YF\n");
+    if (j.nose != 0)
+        rtfprintf(f, "XF and YF are those of the tool's imaginary point, where the\n"
+                     "tangents to its nose along the bed and across it meet\n");
+    rtfprintf(f, "\n%3s%9s%9s%9s%9s%9s\n\n", "N", "XF", "DX", "YF", "DY", "WD");
 }
 
 // Every row through one format, compiled once, not once a row.
@@ -57,12 +55,12 @@ bool rows(rtfile *f, const tabrows &t, const char *format)
 
 bool writereport(rtfile *f, const jobvals &j, const char *unit, const tabrows &t)
 {
-    bool ok = header(f, j, unit);
-    return rows(f, t, "%3d%9.3lf%+9.3lf%9.3lf%+9.3lf%9.3lf\n") && ok;
+    header(f, j, unit);
+    return rows(f, t, "%3d%9.3lf%+9.3lf%9.3lf%+9.3lf%9.3lf\n");
 }
 
 bool writecsv(rtfile *f, const tabrows &t)
 {
-    bool ok = rtfprintf(f, "N,XF,DX,YF,DY,WD\n") >= 0;
-    return rows(f, t, "%d,%.3lf,%+.3lf,%.3lf,%+.3lf,%.3lf\n") && ok;
+    rtfprintf(f, "N,XF,DX,YF,DY,WD\n");
+    return rows(f, t, "%d,%.3lf,%+.3lf,%.3lf,%+.3lf,%.3lf\n");
 }

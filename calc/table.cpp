@@ -6,10 +6,10 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "arith/trig.h"
 #include "calc/cutmath.h"
 #include "runtime/fmt.h"
 #include "runtime/fperr.h"
-#include "arith/trig.h"
 
 namespace {
 

@@ -57,9 +57,10 @@ const shown &tabrow(long i);
 // The report of the table last made, for j, with the lengths in unit
 // ("in" or "mm"): the header, the legend, the column titles and the
 // rows; a nose radius adds its line and a sentence of the legend. False
-// when a write failed.
+// when a write failed; one still in the file's buffer is the close's to
+// report, so callers check both.
 bool writereport(rtfile *f, const jobvals &j, const char *unit, const tabrows &t);
 
 // The rows alone as CSV, under the line "N,XF,DX,YF,DY,WD", with the
-// report's digits. False when a write failed.
+// report's digits. False as writereport.
 bool writecsv(rtfile *f, const tabrows &t);

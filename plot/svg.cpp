@@ -74,7 +74,6 @@ std::string escape(const std::string &t)
 struct part {
     double R;       // sphere radius; 0 when the report's is 0 or less
     double S;       // stock radius as drawn: broken when much wider
-    double Strue;   // and as it is
     bool broken;    // the bar is drawn narrower than it is
     double halfx;   // half the view's length: the whole may pass the
                     // largest double for a sphere near it
@@ -86,7 +85,7 @@ part measure(const report &r)
 {
     part p{};
     p.R = r.sphdia > 0 ? r.sphdia / 2 : 0;
-    p.Strue = std::fabs(r.stkdia) / 2;
+    const double S = std::fabs(r.stkdia) / 2;
     double ycuts = 0, xcuts = 0;
     for (const cut &c : r.cuts) {
         ycuts = std::max(ycuts, std::fabs(c.WD) / 2 + r.nose);
@@ -94,8 +93,8 @@ part measure(const report &r)
     }
     const double body = std::max(p.R, ycuts);
     // A bar much wider than the ball is drawn broken, not the ball shrunk.
-    p.broken = body > 0 && p.Strue > 1.6 * body;
-    p.S = p.broken ? 1.3 * body : p.Strue;
+    p.broken = body > 0 && S > 1.6 * body;
+    p.S = p.broken ? 1.3 * body : S;
     p.halfx = std::max(p.R, xcuts / 2) * 1.06;
     p.ymax = std::max({p.R, p.S, ycuts});
     if (p.halfx <= 0)
@@ -545,12 +544,6 @@ std::string note(const char *id, const std::string &text, double y)
 }
 
 }  // namespace
-
-double largestratio(const report &r)
-{
-    const part p = measure(r);
-    return fitscale(p) / p.unitmm;
-}
 
 std::string drawsvg(const report &r, const drawopts &o, std::string &error)
 {

@@ -21,6 +21,3 @@ struct drawopts {
 // its sizes leave the finite numbers, or the ratio asked for does not fit
 // the page (error then names the largest that does).
 std::string drawsvg(const report &r, const drawopts &o, std::string &error);
-
-// The largest ratio : 1 at which the part fits the page.
-double largestratio(const report &r);

@@ -113,10 +113,9 @@ rtfile *rtreplace(const char *name)
     rtfile *f = freeslot(i);
     if (!f)
         return nullptr;
-    const bool whole = !(name[0] == '-' && name[1] == '\0') && !sysinplace(name);
-    sysfile fd = name[0] == '-' && name[1] == '\0' ? sysstdout()
-                 : whole                          ? systemp(name, tmppaths[i], rtmaxpath)
-                                                  : syscreate(name);
+    const bool out = name[0] == '-' && name[1] == '\0';
+    const bool whole = !out && !sysinplace(name);
+    sysfile fd = out ? sysstdout() : whole ? systemp(name, tmppaths[i], rtmaxpath) : syscreate(name);
     if (fd == sysbad) {
         openerr = syserror();
         return nullptr;

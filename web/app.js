@@ -8,6 +8,7 @@ const el = (id) => document.getElementById(id);
 let engine = null;     // the exported functions, once the module is ready
 let downloadurl = null;
 let pending = false;
+let lastrows = 0;      // the rows of the last table made
 
 // The page's field names, as each refusal begins (web/page.cpp).
 const fieldof = [
@@ -91,7 +92,6 @@ function make() {
 // Each change makes the table again: at once while the tables are small,
 // so the next frame shows it; once a frame at most for large ones, so
 // typing is never held up by tables no one waits for.
-let lastrows = 0;
 function changed() {
   showmode();
   if (lastrows <= 2000) {

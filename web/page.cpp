@@ -74,13 +74,11 @@ int sphmake(const char *sphere, const char *stock, int xmode, const char *increm
     message[0] = '\0';
     drawing.clear();
     tabtexts t{};
-    t.sphere = sphere;  // required: empty is refused as not a length
+    t.sphere = orempty(sphere);  // required: none is refused
     t.stock = orempty(stock);
     (xmode ? t.xstep : t.angle) = orempty(increment);
     t.nose = orempty(nose);
     t.units = orempty(units);
-    if (!sphere || !*sphere)
-        t.sphere = nullptr;
     return make(t) ? 1 : 0;
 }
 
