@@ -44,16 +44,24 @@ class Install(unittest.TestCase):
         with open(os.path.join(work, "SPHTURN.OUT"), "rb") as f:
             self.assertEqual(f.read(), fixture("angle-default.out"))
 
-    def test_debian_package_installs_and_runs(self):
+    def packages(self):
+        """Both Debian packages built with CPack, sphturn's first, and
+        unpacked into a scratch root; the packages and the root."""
         if not shutil.which("dpkg-deb"):
-            self.skipTest("dpkg-deb is not installed: the Debian package is not tested")
+            self.skipTest("dpkg-deb is not installed: the Debian packages are not tested")
         out = os.path.join(self.dir, "out")
         run(["cpack", "--config", os.path.join(BUILD, "CPackConfig.cmake"), "-G", "DEB",
              "-B", out])
-        debs = glob.glob(os.path.join(out, "sphturn_*_*.deb"))
-        self.assertEqual(len(debs), 1, os.listdir(out))
+        debs = sorted(glob.glob(os.path.join(out, "*.deb")), key=lambda d: "-dev_" in d)
+        self.assertEqual([os.path.basename(d).split("_")[0] for d in debs],
+                         ["sphturn", "sphturn-dev"])
         root = os.path.join(self.dir, "root")
-        run(["dpkg-deb", "-x", debs[0], root])
+        for deb in debs:
+            run(["dpkg-deb", "-x", deb, root])
+        return debs, root
+
+    def test_debian_package_installs_and_runs(self):
+        debs, root = self.packages()
         fields = run(["dpkg-deb", "-f", debs[0], "Section", "Depends", "Maintainer"]).stdout
         self.assertIn(b"Section: science", fields)
         self.assertIn(b"libc6", fields)
@@ -84,17 +92,7 @@ class Install(unittest.TestCase):
                                    b"\nfeed is 0.5\n")
 
     def test_both_packages_build_a_consumer_both_ways(self):
-        if not shutil.which("dpkg-deb"):
-            self.skipTest("dpkg-deb is not installed: the Debian packages are not tested")
-        out = os.path.join(self.dir, "out")
-        run(["cpack", "--config", os.path.join(BUILD, "CPackConfig.cmake"), "-G", "DEB",
-             "-B", out])
-        debs = sorted(glob.glob(os.path.join(out, "*.deb")), key=lambda d: "-dev_" in d)
-        self.assertEqual([os.path.basename(d).split("_")[0] for d in debs],
-                         ["sphturn", "sphturn-dev"])
-        root = os.path.join(self.dir, "root")
-        for deb in debs:
-            run(["dpkg-deb", "-x", deb, root])
+        debs, root = self.packages()
         fields = run(["dpkg-deb", "-f", debs[1], "Package", "Section", "Description"]).stdout
         self.assertIn(b"Section: libdevel", fields)
         self.assertIn(b"Description: value facility of sphturn", fields)
