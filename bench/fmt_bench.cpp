@@ -1,16 +1,21 @@
-// The costs that matter, each beside its baseline in the same run: a real
-// of the report in %9.3lf and %+9.3lf against the C library's snprintf and
-// against std::to_chars, a whole report row against snprintf, and the
+// The costs that matter, each beside its baseline in the same run, on the
+// report's own values: a real in %9.3lf and %+9.3lf against the C
+// library's snprintf, std::to_chars and a copy of the finished field; a
+// whole report row against snprintf and against std::to_chars; and the
 // fewest decimals of the defaults the dialogue shows. The ratios are
 // printed after the table.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "calc/cutmath.h"
+#include "calc/table.h"
 #include "runtime/fmt.h"
 #include "valueio/valueio.h"
 
@@ -18,14 +23,65 @@ namespace {
 
 constexpr const char *rowformat = "%3d%9.3lf%+9.3lf%9.3lf%+9.3lf%9.3lf\n";
 
-// Values as a table holds them: positions, depths and diameters of a
-// large sphere, and small signed steps.
-double next(double &v)
+// The report's own values: the rows of the largest table (a sphere and
+// stock of 1998.8 in, X step 0.0305 in), as the report writes them.
+struct reportrow {
+    int N;
+    double XF, DX, YF, DY, WD;
+};
+
+const std::vector<reportrow> &reportrows()
 {
-    v += 0.0305;
-    if (v > 2000)
-        v -= 2000;
+    static const std::vector<reportrow> rows = [] {
+        jobvals j{};
+        j.sphdia = j.stkdia = 1998.8;
+        j.sphrad = j.stkrad = 1998.8 * 0.5;
+        j.xstep = 1;
+        j.xinc = 0.0305;
+        rowvals r{};
+        tabrows t;
+        std::vector<reportrow> v;
+        if (maketable(j, r, t) != tabfail::none)
+            return v;
+        for (long i = 0; i < t.n; ++i) {
+            const shown &s = tabrow(i);
+            const double DX = i ? differenceof<ext>(s.XF, tabrow(i - 1).XF) : t.DX0;
+            const double DY = i ? differenceof<ext>(s.YF, tabrow(i - 1).YF) : t.DY0;
+            v.push_back({static_cast<int>(i), s.XF, DX, s.YF, DY, s.WD});
+        }
+        return v;
+    }();
+    return rows;
+}
+
+// The values of one column, or of the unsigned and the signed columns
+// taken in turn, as %9.3lf and %+9.3lf see them.
+const std::vector<double> &unsignedvalues()
+{
+    static const std::vector<double> v = [] {
+        std::vector<double> out;
+        for (const reportrow &r : reportrows())
+            out.insert(out.end(), {r.XF, r.YF, r.WD});
+        return out;
+    }();
     return v;
+}
+
+const std::vector<double> &signedvalues()
+{
+    static const std::vector<double> v = [] {
+        std::vector<double> out;
+        for (const reportrow &r : reportrows())
+            out.insert(out.end(), {r.DX, r.DY});
+        return out;
+    }();
+    return v;
+}
+
+template <const char *format>
+const std::vector<double> &valuesfor()
+{
+    return format[1] == '+' ? signedvalues() : unsignedvalues();
 }
 
 template <const char *format>
@@ -34,36 +90,61 @@ void ours(benchmark::State &state)
     rtformat f;
     rtcompile(f, format);
     char buf[64];
-    double v = 0.0625;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(rtcsnprintf(buf, sizeof buf, &f, next(v)));
+    const std::vector<double> &v = valuesfor<format>();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(rtcsnprintf(buf, sizeof buf, &f, v[i]));
+        i = i + 1 == v.size() ? 0 : i + 1;
+    }
 }
 
 template <const char *format>
 void onthefly(benchmark::State &state)
 {
     char buf[64];
-    double v = 0.0625;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(rtsnprintf(buf, sizeof buf, format, next(v)));
+    const std::vector<double> &v = valuesfor<format>();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(rtsnprintf(buf, sizeof buf, format, v[i]));
+        i = i + 1 == v.size() ? 0 : i + 1;
+    }
 }
 
 template <const char *format>
 void libc(benchmark::State &state)
 {
     char buf[64];
-    double v = 0.0625;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(std::snprintf(buf, sizeof buf, format, next(v)));
+    const std::vector<double> &v = valuesfor<format>();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(std::snprintf(buf, sizeof buf, format, v[i]));
+        i = i + 1 == v.size() ? 0 : i + 1;
+    }
 }
 
+// std::to_chars with three decimals: the C++ library's own, without the
+// field's padding or the program's rounding.
 void tochars(benchmark::State &state)
 {
     char buf[64];
-    double v = 0.0625;
+    const std::vector<double> &v = unsignedvalues();
+    std::size_t i = 0;
     for (auto _ : state) {
-        auto r = std::to_chars(buf, buf + sizeof buf, next(v), std::chars_format::fixed, 3);
+        auto r = std::to_chars(buf, buf + sizeof buf, v[i], std::chars_format::fixed, 3);
         benchmark::DoNotOptimize(r.ptr);
+        i = i + 1 == v.size() ? 0 : i + 1;
+    }
+}
+
+// The floor: the finished field's nine bytes copied, nothing computed.
+void floorcopy(benchmark::State &state)
+{
+    char buf[64];
+    static const char text[] = " 1234.567";
+    for (auto _ : state) {
+        std::memcpy(buf, text, 9);
+        benchmark::DoNotOptimize(buf);
+        benchmark::ClobberMemory();
     }
 }
 
@@ -77,37 +158,72 @@ BENCHMARK(ours<signed93>)->Name("signed93");
 BENCHMARK(onthefly<signed93>)->Name("signed93_onthefly");
 BENCHMARK(libc<signed93>)->Name("signed93_libc");
 BENCHMARK(tochars)->Name("fixed3_to_chars");
+BENCHMARK(floorcopy)->Name("field_floor");
 
-// A whole row, as the table writes one: ours with the format compiled
-// once, and the C library's.
-int oursrow(char *buf, std::size_t size, int n, double a, double b, double c, double d, double e)
+// A whole row, as the report writes one: ours with the format compiled
+// once, the C library's, and std::to_chars with the fields put together
+// by hand (the same digits but for the rounding rule).
+int oursrow(char *buf, std::size_t size, const reportrow &r)
 {
     static const rtformat f = [] {
         rtformat c;
         rtcompile(c, rowformat);
         return c;
     }();
-    return rtcsnprintf(buf, size, &f, n, a, b, c, d, e);
+    return rtcsnprintf(buf, size, &f, r.N, r.XF, r.DX, r.YF, r.DY, r.WD);
 }
 
-int libcrow(char *buf, std::size_t size, int n, double a, double b, double c, double d, double e)
+int libcrow(char *buf, std::size_t size, const reportrow &r)
 {
-    return std::snprintf(buf, size, rowformat, n, a, b, c, d, e);
+    return std::snprintf(buf, size, rowformat, r.N, r.XF, r.DX, r.YF, r.DY, r.WD);
 }
 
-template <int (*print)(char *, std::size_t, int, double, double, double, double, double)>
+char *rightaligned(char *at, const char *text, const char *textend, std::size_t width)
+{
+    const std::size_t n = static_cast<std::size_t>(textend - text);
+    for (std::size_t k = n; k < width; ++k)
+        *at++ = ' ';
+    std::memcpy(at, text, n);
+    return at + n;
+}
+
+int tocharsrow(char *buf, std::size_t size, const reportrow &r)
+{
+    (void)size;  // a row is at most 52 characters
+    char *at = buf;
+    char t[32];
+    auto field = [&](double v, bool sign) {
+        char *p = t;
+        if (sign && !std::signbit(v))
+            *p++ = '+';
+        p = std::to_chars(p, t + sizeof t, v, std::chars_format::fixed, 3).ptr;
+        at = rightaligned(at, t, p, 9);
+    };
+    char *p = std::to_chars(t, t + sizeof t, r.N).ptr;
+    at = rightaligned(at, t, p, 3);
+    field(r.XF, false);
+    field(r.DX, true);
+    field(r.YF, false);
+    field(r.DY, true);
+    field(r.WD, false);
+    *at++ = '\n';
+    return static_cast<int>(at - buf);
+}
+
+template <int (*print)(char *, std::size_t, const reportrow &)>
 void row(benchmark::State &state)
 {
     char buf[128];
-    double v = 0.0625;
-    int n = 0;
+    const std::vector<reportrow> &rows = reportrows();
+    std::size_t i = 0;
     for (auto _ : state) {
-        double a = next(v);
-        benchmark::DoNotOptimize(print(buf, sizeof buf, n++ & 0x7FFF, a, 0.0305, 999.4 - a, -0.0125, a * 2));
+        benchmark::DoNotOptimize(print(buf, sizeof buf, rows[i]));
+        i = i + 1 == rows.size() ? 0 : i + 1;
     }
 }
 BENCHMARK(row<oursrow>)->Name("row");
 BENCHMARK(row<libcrow>)->Name("row_libc");
+BENCHMARK(row<tocharsrow>)->Name("row_to_chars");
 
 void fewest(benchmark::State &state, double v)
 {
@@ -144,7 +260,8 @@ public:
             {"fixed93", "fixed93_libc"},          {"fixed93", "fixed3_to_chars"},
             {"fixed93_onthefly", "fixed93_libc"}, {"signed93", "signed93_libc"},
             {"signed93", "fixed3_to_chars"},      {"signed93_onthefly", "signed93_libc"},
-            {"row", "row_libc"},
+            {"fixed93", "field_floor"},           {"row", "row_libc"},
+            {"row", "row_to_chars"},
         };
         std::printf("\nratio (time of the first over the second, this run)\n");
         for (auto &p : pairs) {

@@ -43,12 +43,17 @@ struct rtpiece {
     std::size_t litlen;
     rtconv cv;
     unsigned char lane;  // how the conversion is applied: chosen when compiled
+    bool lines;          // the literal holds a line end
+    char positive;       // what stands before a number not negative:
+                         // '+', ' ' or nothing (0)
 };
 constexpr int rtmaxpieces = 16;
 struct rtformat {
     rtpiece piece[rtmaxpieces];
     int n;
     const char *rest;  // the text not compiled yet: null once all of it is
+    std::size_t bound;  // the most the pieces write when each conversion
+                        // takes its quick lane; 0 when one has none
 };
 
 // Compiles fmt, whole. False for a format the family refuses or one of

@@ -1,0 +1,211 @@
+// The printf family: a format, compiled on the fly or once beforehand,
+// applied piece by piece to a caller's buffer or to a stream.
+#include "runtime/fmt.h"
+
+#include <climits>
+
+#include "runtime/fmt/compile.h"
+#include "runtime/fmt/general.h"
+#include "runtime/fmt/quick.h"
+#include "runtime/fmt/sink.h"
+
+namespace fmtcore {
+
+namespace {
+
+// Applies the compiled pieces; false once the text has passed INT_MAX.
+// Where the space left holds the most the quick lanes can write, and the
+// text stays within INT_MAX, they need not check; the first field to take
+// another way ends that.
+bool apply(sink &s, const rtformat &f, std::va_list &args)
+{
+    bool sure = f.bound != 0 && f.bound <= room(s) && length(s) <= INT_MAX - f.bound;
+    for (int i = 0; i < f.n; ++i) {
+        const rtpiece &pc = f.piece[i];
+        if (pc.litlen)
+            putliteral(s, pc);
+        switch (pc.lane) {
+        case textonly:
+            continue;
+        case nine: {
+            const double v = va_arg(args, double);
+            if (quicknine(s, pc, v, sure))
+                continue;
+            // The bound is the nine lane's: the fixed lane checks its own.
+            if (quickfixed(s, pc, v, false))
+                continue;
+            putreal(s, pc.cv, v);
+            break;
+        }
+        case fixed: {
+            const double v = va_arg(args, double);
+            if (quickfixed(s, pc, v, sure))
+                continue;
+            putreal(s, pc.cv, v);
+            break;
+        }
+        case integer: {
+            if (pc.cv.conv == 'u') {
+                const unsigned v = va_arg(args, unsigned);
+                if (quickint(s, pc.cv, v, false, sure))
+                    continue;
+                putint(s, pc.cv, v, false, false);
+            } else {
+                const int v = va_arg(args, int);
+                const unsigned mag = v < 0 ? 0U - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+                if (quickint(s, pc.cv, mag, v < 0, sure))
+                    continue;
+                putint(s, pc.cv, mag, v < 0, true);
+            }
+            break;
+        }
+        case plain:
+            convert(s, pc.cv, args);
+            break;
+        default: {
+            spec sp = pc.cv;
+            if (sp.widthstar) {
+                int w = va_arg(args, int);
+                if (w == INT_MIN) {
+                    // A width of 2^31, left-aligned: past INT_MAX.
+                    s.past = std::size_t{INT_MAX} + 1 + s.crs;
+                    return false;
+                }
+                if (w < 0) {
+                    sp.minus = true;
+                    w = -w;
+                }
+                sp.width = w;
+            }
+            if (sp.precstar) {
+                int pr = va_arg(args, int);
+                sp.prec = pr < 0 ? -1 : pr;
+            }
+            convert(s, sp, args);
+            break;
+        }
+        }
+        sure = false;
+        if (length(s) > INT_MAX)
+            return false;
+    }
+    return true;
+}
+
+int finish(sink &s)
+{
+    if (s.direct) {
+        // The text stays in the file's buffer, written out with the rest.
+        s.f->used = static_cast<std::size_t>(s.at - s.f->buf);
+        s.failed = s.failed || s.f->failed;
+    } else if (s.f) {
+        drain(s);
+    }
+    const std::size_t len = length(s);
+    if (len > INT_MAX || s.failed)
+        return -1;
+    return static_cast<int>(len);
+}
+
+// A format text: compiled on the fly, a piece at a time for a long one,
+// and checked whole before anything is written, so a refused format
+// leaves no partial text behind.
+int core(sink &s, const char *fmt, std::va_list ap)
+{
+    rtformat f;
+    if (!compile(f, fmt) || (f.rest && !checkformat(f.rest)))
+        return -1;
+    std::va_list args;
+    va_copy(args, ap);
+    while (apply(s, f, args) && f.rest)
+        compile(f, f.rest);
+    va_end(args);
+    return finish(s);
+}
+
+// A compiled format, its arguments taken straight from the caller's own
+// list: no copy of it, which right after va_start costs a stalled load.
+int compiled(sink &s, const rtformat &f, std::va_list &ap)
+{
+    apply(s, f, ap);
+    return finish(s);
+}
+
+// The terminator of a buffer sink: after the text, or at the start of a
+// refused one.
+void terminate(char *buf, std::size_t size, const sink &s, int n)
+{
+    if (size > 0)
+        buf[n < 0 ? 0 : s.at - buf] = '\0';
+}
+
+}  // namespace
+
+}  // namespace fmtcore
+
+using namespace fmtcore;
+
+
+int rtvsnprintf(char *buf, std::size_t size, const char *fmt, std::va_list ap)
+{
+    sink s = tobuffer(buf, size);
+    int n = core(s, fmt, ap);
+    terminate(buf, size, s, n);
+    return n;
+}
+
+int rtsnprintf(char *buf, std::size_t size, const char *fmt, ...)
+{
+    std::va_list ap;
+    va_start(ap, fmt);
+    int n = rtvsnprintf(buf, size, fmt, ap);
+    va_end(ap);
+    return n;
+}
+
+int rtcsnprintf(char *buf, std::size_t size, const rtformat *f, ...)
+{
+    std::va_list ap;
+    va_start(ap, f);
+    sink s = tobuffer(buf, size);
+    int n = compiled(s, *f, ap);
+    va_end(ap);
+    terminate(buf, size, s, n);
+    return n;
+}
+
+int rtvfprintf(rtfile *f, const char *fmt, std::va_list ap)
+{
+    char stage[stagesize];
+    sink s = tostream(f, stage);
+    return core(s, fmt, ap);
+}
+
+int rtfprintf(rtfile *f, const char *fmt, ...)
+{
+    std::va_list ap;
+    va_start(ap, fmt);
+    int n = rtvfprintf(f, fmt, ap);
+    va_end(ap);
+    return n;
+}
+
+int rtcfprintf(rtfile *file, const rtformat *f, ...)
+{
+    std::va_list ap;
+    va_start(ap, f);
+    char stage[stagesize];
+    sink s = tostream(file, stage);
+    int n = compiled(s, *f, ap);
+    va_end(ap);
+    return n;
+}
+
+int rtprintf(const char *fmt, ...)
+{
+    std::va_list ap;
+    va_start(ap, fmt);
+    int n = rtvfprintf(rtout, fmt, ap);
+    va_end(ap);
+    return n;
+}

@@ -1,0 +1,174 @@
+// The quick lanes: the report's own conversions, a %f of a few decimals
+// and a plain %d, written in place from their counts in integers, without
+// the 16-digit decimal. Each says false, having written nothing, where the
+// general conversion must write the field.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <climits>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "runtime/decimal.h"
+#include "runtime/fmt/digits.h"
+#include "runtime/fmt/field.h"
+
+namespace fmtcore {
+
+// What %f shows of v at p decimals where the integer method applies: the
+// count of the last shown digit, split into the whole part, its digits,
+// and the decimals.
+struct fixedparts {
+    std::uint64_t count, whole, frac;
+    int wd;
+};
+
+inline bool splitfixed(double v, int p, fixedparts &x)
+{
+    if (!fastfixed(v, p, x.count))
+        return false;
+    // The whole part is v's own unless the rounding carried into it. It
+    // and its digits come from the bits while the count is still being
+    // made: a whole part below 2^b has at most n + 1 digits, at least n.
+    x.whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(std::fabs(v)));
+    const int b = static_cast<int>(std::bit_cast<std::uint64_t>(v) >> 52 & 0x7FF) - 1022;
+    const int n10 = b > 0 ? (b * 1233) >> 12 : 0;  // log10(2) is about 1233 / 4096
+    x.wd = n10 + (x.whole >= pow10of(n10) || n10 == 0 ? 1 : 0);
+    x.frac = x.count - x.whole * pow10of(p);
+    if (x.frac >= pow10of(p)) [[unlikely]] {
+        ++x.whole;
+        x.frac -= pow10of(p);
+        x.wd = digitcount(x.whole);
+    }
+    return true;
+}
+
+// The count of v's last shown digit at p decimals, where it is below
+// 10^8 and a double product tells it: fastfixed's first step alone, which
+// also turns away NaNs and infinities. Near a half it says nothing.
+inline bool quickcount(double v, int p, std::uint32_t &r)
+{
+    if constexpr (FLT_EVAL_METHOD == 0) {
+        const double y = std::fabs(v) * fastfixeddetail::tens[p];
+        if (!(y < 1e8))
+            return false;
+        const auto t = static_cast<std::uint32_t>(y);
+        const double frac = y - static_cast<double>(t);  // exact
+        if (!(std::fabs(frac - 0.5) > y * 0x1p-49))
+            return false;
+        r = t + (frac > 0.5 ? 1 : 0);
+        return r < 100000000;
+    } else {
+        return false;
+    }
+}
+
+// The report's %f: a count below 10^8 at 1 to 7 decimals, right-aligned
+// in blanks in a field of nine or more (the nine lane). Its eight digits
+// and the point are the field's last nine characters, made in two words
+// that overlap: the first holds the eight digits, their leading zeros but
+// the one before the point turned blanks; the second, one character on,
+// holds the digits after the point moved up one and the point before
+// them. The sign goes on the last blank. False, nothing written, where
+// another lane must write it.
+namespace ninedetail {
+
+// For p decimals: the bytes of the second word that take the first
+// word's digits before the point, moved down one; the point; and the
+// bytes that keep their own digits after it.
+struct masks {
+    std::uint64_t before, point, after;
+};
+inline constexpr auto bymasks = [] {
+    std::array<masks, 8> t{};
+    for (int p = 1; p <= 7; ++p) {
+        const std::uint64_t low = (std::uint64_t{1} << 8 * (7 - p)) - 1;
+        t[p] = {low, std::uint64_t{'.'} << 8 * (7 - p), ~((low << 8) | 0xFF)};
+    }
+    return t;
+}();
+
+// The low k bytes set, k from 0 to 7, as the leading zeros turned blanks.
+inline constexpr auto leadmasks = [] {
+    std::array<std::uint64_t, 8> t{};
+    for (int k = 0; k < 8; ++k)
+        t[k] = ((std::uint64_t{1} << 8 * k) - 1) & 0x1010101010101010;  // '0' - ' '
+    return t;
+}();
+
+}  // namespace ninedetail
+
+// Inlined where it is applied: a call costs a tenth of the field.
+[[gnu::always_inline]] inline bool quicknine(sink &s, const rtpiece &pc, double v, bool sure)
+{
+    const int p = pc.cv.prec;
+    std::uint32_t r;
+    if (std::endian::native != std::endian::little || !quickcount(v, p, r))
+        return false;
+    const std::uint64_t values = eightvalues(r);
+    // Leading zeros are the low bytes that are zero; one before the point
+    // stays.
+    int lead = std::countr_zero(values | std::uint64_t{1} << 56) >> 3;
+    lead = lead < 7 - p ? lead : 7 - p;
+    const char prefix = std::signbit(v) ? '-' : pc.positive;
+    const std::size_t n = static_cast<std::size_t>(9 - lead) + (prefix ? 1 : 0);
+    const std::size_t w = static_cast<std::size_t>(pc.cv.width);
+    const std::size_t total = n > w ? n : w;
+    if (!fits(s, total, sure))
+        return false;
+    char *const end = s.at + total;
+    if (total > 9) [[unlikely]]
+        std::memset(s.at, ' ', total - 9);
+    const std::uint64_t d = (values | 0x3030303030303030) - ninedetail::leadmasks[lead];
+    const ninedetail::masks &m = ninedetail::bymasks[p];
+    const std::uint64_t second = (d >> 8 & m.before) | m.point | (d & m.after);
+    std::memcpy(end - 9, &d, 8);
+    std::memcpy(end - 8, &second, 8);
+    if (prefix)
+        end[lead - 10] = prefix;
+    s.at = end;
+    return true;
+}
+
+// Any other %f of up to 9 decimals, right-aligned in blanks (the fixed
+// lane): written backward from its end, two digits at a time. The quick
+// lanes are told when the caller is sure the field fits.
+inline bool quickfixed(sink &s, const rtpiece &pc, double v, bool sure)
+{
+    const int p = pc.cv.prec;
+    const char prefix = std::signbit(v) ? '-' : pc.positive;
+    fixedparts x;
+    if (!splitfixed(v, p, x))
+        return false;
+    const int wd = x.wd;
+    const std::size_t n = static_cast<std::size_t>(wd + p) + (p > 0 ? 1 : 0) + (prefix ? 1 : 0);
+    char *end = blankfield(s, n, pc.cv.width, sure);
+    if (!end)
+        return false;
+    end = putcount32(end, static_cast<std::uint32_t>(x.frac), p);
+    if (p > 0)
+        *--end = '.';
+    end = putcount(end, x.whole, wd);
+    if (prefix)
+        *--end = prefix;
+    return true;
+}
+
+// A plain %d, %i or %u of an int: right-aligned in blanks, no flag or
+// precision.
+inline bool quickint(sink &s, const spec &sp, unsigned mag, bool neg, bool sure)
+{
+    const int nd = digitcount(mag);
+    char *end = blankfield(s, static_cast<std::size_t>(nd) + (neg ? 1 : 0), sp.width, sure);
+    if (!end)
+        return false;
+    end = putcount32(end, mag, nd);
+    if (neg)
+        *--end = '-';
+    return true;
+}
+
+}  // namespace fmtcore
