@@ -51,9 +51,9 @@ test-sanitize:
 # against a plain fprintf program, and sphplot's largest drawing; each
 # prints its figures. (The page's: bench/web_bench.py, after make web.)
 bench: configure
-	cmake --build $(BUILD) -j $(JOBS) --target sphturn sphtab sphplot sphturn_bench plainrows
+	cmake --build $(BUILD) -j $(JOBS) --target sphturn sphtab sphplot sphturn_bench plainrows floorwrite
 	$(BUILD)/bench/sphturn_bench
-	python3 bench/process_bench.py $(BUILD)/sphturn $(BUILD)/bench/plainrows
+	python3 bench/process_bench.py $(BUILD)/sphturn $(BUILD)/bench/plainrows $(BUILD)/bench/floorwrite
 	python3 bench/plot_bench.py $(BUILD)/sphplot $(BUILD)/sphtab
 
 install: build

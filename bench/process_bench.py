@@ -1,10 +1,20 @@
-"""The whole process against the C library: sphturn on its largest job
-(32768 rows: sphere and stock 1998.8 in, X step 0.0305 in) against a plain
-C program that computes the same rows with long double and writes them with
-fprintf. The two run alternately; each pair gives a ratio of wall times,
-and the median ratio is printed.
+"""The whole process against its baselines, each pair of runs alternating
+so that the ratios hold when the machine's speed drifts; the median of
+each pair's ratio is printed.
 
-Usage: process_bench.py SPHTURN PLAINROWS [PAIRS]
+- sphturn answering its dialogue from a file, as the user would type it;
+- plainrows: a plain C program that computes the same rows with long
+  double and writes them with fprintf;
+- floorwrite: the finished report's bytes, already in memory, written in
+  64 KiB pieces: what writing the file costs with nothing computed.
+
+First the largest job (32768 rows: sphere and stock 1998.8 in, X step
+0.0305 in) and a small one (6 rows: a 1 in sphere, X step 0.1 in) against
+the fprintf program, and the largest against the floor; then a table of
+tables of 1, 100, 10000 and 32768 rows, which shows where the fixed cost
+of a process stops mattering.
+
+Usage: process_bench.py SPHTURN PLAINROWS FLOORWRITE [ROUNDS]
 """
 import os
 import shutil
@@ -14,38 +24,101 @@ import sys
 import tempfile
 import time
 
-ANSWERS = b"1998.8\n\nx\n0.0305\n"
-ARGS = ["1998.8", "1998.8", "0.0305"]
+# Sphere, stock and X step, with the rows each table has. The smaller
+# steps are powers of two, so the positions are exact and the count sure.
+LARGEST = ("1998.8", "1998.8", "0.0305", 32768)
+SMALL = ("1", "1", "0.1", 6)
+SCALING = [
+    ("1", "1", "1", 1),
+    ("1.546875", "1.546875", "0.0078125", 100),
+    ("19.529296875", "19.529296875", "0.0009765625", 10000),
+    LARGEST,
+]
 
 
-def timed(args, cwd, stdin=None):
-    start = time.perf_counter()
-    subprocess.run(args, cwd=cwd, input=stdin, stdout=subprocess.DEVNULL, check=True)
-    return time.perf_counter() - start
+class Job:
+    """One table, with the commands that make it and the report made."""
+
+    def __init__(self, work, progs, job):
+        sphturn, plain, floor = progs
+        sph, stk, xinc, self.rows = job
+        self.name = "%d rows" % self.rows
+        self.dir = os.path.join(work, "%d" % self.rows)
+        os.mkdir(self.dir)
+        self.answers = os.path.join(self.dir, "answers")
+        with open(self.answers, "wb") as f:
+            f.write(("%s\n%s\nx\n%s\n" % (sph, stk, xinc)).encode())
+        self.sphturn = [sphturn]
+        self.plain = [plain, sph, stk, xinc]
+        run(self.sphturn, self.dir, self.answers)
+        report = os.path.join(self.dir, "SPHTURN.OUT")
+        with open(report, "rb") as f:
+            data = f.read()
+        rows = data.count(b"\r\n") - 14
+        assert rows == self.rows, (self.name, rows)
+        self.finished = os.path.join(self.dir, "finished")
+        shutil.copyfile(report, self.finished)
+        self.floor = [floor, self.finished]
+        run(self.plain, self.dir)
+        with open(report, "rb") as f:
+            # The C library rounds halves its own way: the same rows and
+            # about the same bytes, not the same digits.
+            assert f.read().count(b"\r\n") - 14 == self.rows
+
+    def commands(self):
+        return {"sphturn": (self.sphturn, self.answers), "fprintf": (self.plain, None),
+                "floor": (self.floor, None)}
+
+
+def run(args, cwd, stdin=None):
+    """Wall seconds of one run; standard input from a file, as a shell gives it."""
+    with open(stdin or os.devnull, "rb") as f:
+        start = time.perf_counter()
+        subprocess.run(args, cwd=cwd, stdin=f, stdout=subprocess.DEVNULL, check=True)
+        return time.perf_counter() - start
+
+
+def measure(job, rounds):
+    """Median seconds of each program and the median ratios of sphturn to
+    the others, the three run in turn in every round."""
+    cmds = job.commands()
+    times = {k: [] for k in cmds}
+    ratios = {k: [] for k in cmds if k != "sphturn"}
+    for k, (args, stdin) in cmds.items():
+        run(args, job.dir, stdin)  # warm each up
+    for _ in range(rounds):
+        got = {k: run(args, job.dir, stdin) for k, (args, stdin) in cmds.items()}
+        for k, t in got.items():
+            times[k].append(t)
+        for k in ratios:
+            ratios[k].append(got["sphturn"] / got[k])
+    return ({k: statistics.median(v) for k, v in times.items()},
+            {k: statistics.median(v) for k, v in ratios.items()},
+            {k: (min(v), max(v)) for k, v in ratios.items()})
 
 
 def main():
-    sphturn, plain = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    pairs = int(sys.argv[3]) if len(sys.argv) > 3 else 21
+    progs = [os.path.abspath(p) for p in sys.argv[1:4]]
+    rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 31
     work = tempfile.mkdtemp(prefix="sphturn-bench.")
     try:
-        timed([sphturn], work, ANSWERS)
-        with open(os.path.join(work, "SPHTURN.OUT"), "rb") as f:
-            rows = f.read().count(b"\r\n") - 14
-        assert rows == 32768, rows
-        timed([plain, *ARGS], work)  # warm both up
-        a, b, ratios = [], [], []
-        for _ in range(pairs):
-            ta = timed([sphturn], work, ANSWERS)
-            tb = timed([plain, *ARGS], work)
-            a.append(ta)
-            b.append(tb)
-            ratios.append(ta / tb)
-        print("whole process, %d rows, %d pairs, wall seconds (median):" % (rows, pairs))
-        print("  sphturn            %.4f" % statistics.median(a))
-        print("  fprintf program    %.4f" % statistics.median(b))
-        print("  ratio              %.3f (pairs from %.3f to %.3f)"
-              % (statistics.median(ratios), min(ratios), max(ratios)))
+        jobs = {job[3]: Job(work, progs, job) for job in SCALING + [SMALL]}
+        results = {n: measure(j, rounds) for n, j in jobs.items()}
+        print("whole process, %d rounds, wall seconds and ratios (medians):" % rounds)
+        for n, what in ((LARGEST[3], "largest job"), (SMALL[3], "small job")):
+            t, r, span = results[n]
+            print("  %-11s %5d rows  sphturn %.4f  fprintf %.4f  floor %.4f" % (
+                what, n, t["sphturn"], t["fprintf"], t["floor"]))
+            print("  %-11s            sphturn / fprintf %.3f (%.3f to %.3f)   sphturn / floor %.3f" % (
+                "", r["fprintf"], *span["fprintf"], r["floor"]))
+        print("\nscaling (ms; ratios of sphturn to each):")
+        print("  %6s %9s %9s %9s %11s %11s" % ("rows", "sphturn", "fprintf", "floor",
+                                                "/ fprintf", "/ floor"))
+        for job in SCALING:
+            t, r, _ = results[job[3]]
+            print("  %6d %9.3f %9.3f %9.3f %11.3f %11.3f" % (
+                job[3], 1e3 * t["sphturn"], 1e3 * t["fprintf"], 1e3 * t["floor"],
+                r["fprintf"], r["floor"]))
     finally:
         shutil.rmtree(work)
 

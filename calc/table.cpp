@@ -37,23 +37,54 @@ void cut(rowvals &r, const cutjob &c, bool xs)
         anglecutwith<ext, Nosed>(r, c, crsin, crcos);
 }
 
-// False when the pass has seen enough.
-bool watch(walk &w)
+// The first value of vs that is not finite, as its fault; null when all
+// are. v - v is 0 for every finite v and NaN otherwise: one test for them
+// all, and the values taken one by one only when it fails.
+template <typename... V>
+const char *faultamong(V... vs)
 {
-    const rowvals &r = w.r;
-    // v - v is 0 for every finite v and NaN otherwise: one test for the
-    // row, and the values taken one by one only when it fails.
-    const double all = (r.x - r.x) + (r.y - r.y) + (r.angle - r.angle) + (r.XF - r.XF)
-                       + (r.DX - r.DX) + (r.YF - r.YF) + (r.DY - r.DY) + (r.WD - r.WD);
-    if (all != 0) {
-        for (double v : {r.x, r.y, r.angle, r.XF, r.DX, r.YF, r.DY, r.WD}) {
-            if (const char *f = fpfault(v)) {
-                w.t.fault = f;
-                return false;
-            }
-        }
+    if (((vs - vs) + ...) == 0)
+        return nullptr;
+    for (double v : {vs...}) {
+        if (const char *f = fpfault(v))
+            return f;
+    }
+    return nullptr;
+}
+
+// False when the pass has seen enough: a value left the finite doubles,
+// or the table is too long. The values are watched in one order, x, y,
+// angle, XF, DX, YF, DY, WD, and the first that is not finite names the
+// fault; a step watches every value the first time and then only those
+// it changed, the others known finite.
+bool watched(walk &w, const char *fault)
+{
+    if (fault) {
+        w.t.fault = fault;
+        return false;
     }
     return w.t.n <= maxcuts;
+}
+
+bool watchall(walk &w)
+{
+    const rowvals &r = w.r;
+    return watched(w, faultamong(r.x, r.y, r.angle, r.XF, r.DX, r.YF, r.DY, r.WD));
+}
+
+// After a cut: what it works out. The constant-X cut takes x as it is,
+// and XF is x.
+bool watchcut(walk &w, bool xs)
+{
+    const rowvals &r = w.r;
+    return watched(w, xs ? faultamong(r.y, r.YF, r.WD) : faultamong(r.x, r.y, r.XF, r.YF, r.WD));
+}
+
+// After a step: the position, and the increments of the row put.
+bool watchstep(walk &w, bool xs)
+{
+    const rowvals &r = w.r;
+    return watched(w, faultamong(xs ? r.x : r.angle, r.DX, r.DY));
 }
 
 // Steps common to both tables once a row's values are computed: the
@@ -101,7 +132,7 @@ void table(walk &w, const jobvals &j)
             return;
         }
         cut<Nosed>(r, c, xs);
-        if (!watch(w))
+        if (!(steps == 0 ? watchall(w) : watchcut(w, xs)))
             return;
         if (!(Nosed && r.y < 0)) {
             if (!(r.YF >= 0))
@@ -110,7 +141,7 @@ void table(walk &w, const jobvals &j)
             ++r.N;
         }
         pos = sumof<ext>(pos, inc);
-        if (!watch(w))
+        if (!watchstep(w, xs))
             return;
     }
 }

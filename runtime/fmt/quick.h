@@ -59,7 +59,10 @@ inline bool quickcount(double v, int p, std::uint32_t &r)
         const double frac = y - static_cast<double>(t);  // exact
         if (!(std::fabs(frac - 0.5) > y * 0x1p-49))
             return false;
-        r = t + (frac > 0.5 ? 1 : 0);
+        // Away from a half by more than that, y + 0.5 rounds no nearer to
+        // an integer than it was, and its floor is the nearest: the count
+        // sooner than from t and frac.
+        r = static_cast<std::uint32_t>(y + 0.5);
         return r < 100000000;
     } else {
         return false;
@@ -114,7 +117,11 @@ inline constexpr auto leadmasks = [] {
     int lead = std::countr_zero(values | std::uint64_t{1} << 56) >> 3;
     lead = lead < 7 - p ? lead : 7 - p;
     const char prefix = std::signbit(v) ? '-' : pc.positive;
-    const std::size_t n = static_cast<std::size_t>(9 - lead) + (prefix ? 1 : 0);
+    // The field is its width, nine or more, unless a sign and no blank to
+    // put it on need ten: eight digits, or seven decimals, whose point
+    // leaves no zero to turn blank. Known from the count before its digits
+    // are made, so the stores' places are known early.
+    const std::size_t n = prefix && (r >= 10000000 || p == 7) ? 10 : 9;
     const std::size_t w = static_cast<std::size_t>(pc.cv.width);
     const std::size_t total = n > w ? n : w;
     if (!fits(s, total, sure))

@@ -471,6 +471,42 @@ TEST(RealText, QuickFieldAsTheGeneralOne)
     EXPECT_GT(compared, 100000);
 }
 
+// A compiled row whose fields all have quick lanes writes them unchecked
+// when the space left holds its bound; a field that takes another way (a
+// tie, more than eight digits, an infinity, a large N) must end that, and
+// every buffer size, from none to the whole row, must get the text the
+// general way gives, cut where snprintf cuts it, never past its end.
+TEST(RealText, CompiledRowAsTheGeneralOneInEveryBuffer)
+{
+    const char *quick = "%3d%9.3lf%+9.3lf%9.3lf%+9.3lf%9.3lf\n";
+    const char *general = "%3d%#9.3lf%#+9.3lf%#9.3lf%#+9.3lf%#9.3lf\n";
+    rtformat f;
+    ASSERT_TRUE(rtcompile(f, quick));
+    const double odd[] = {0.0305, -0.0125, 123456.789, 99999.9996, HUGE_VAL, -0.0, 1998.8, 5e-324};
+    int compared = 0;
+    for (int at = 0; at < 5; ++at) {
+        for (double o : odd) {
+            double v[5] = {1.5, 0.031, 999.4, -0.105, 1998.8};
+            v[at] = o;
+            for (int N : {7, 32767, -2147483647 - 1}) {
+                const std::string want = fmt(general, N, v[0], v[1], v[2], v[3], v[4]);
+                for (std::size_t size = 0; size <= want.size() + 1; ++size) {
+                    std::vector<char> buf(want.size() + 16, '#');
+                    const int n = rtcsnprintf(buf.data(), size, &f, N, v[0], v[1], v[2], v[3], v[4]);
+                    ASSERT_EQ(n, static_cast<int>(want.size())) << size;
+                    if (size > 0) {
+                        ASSERT_EQ(std::string(buf.data()), want.substr(0, size - 1)) << size;
+                    }
+                    for (std::size_t k = size; k < buf.size(); ++k)
+                        ASSERT_EQ(buf[k], '#') << "written past the buffer at " << k;
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 5000);
+}
+
 TEST(IntegerText, AgreesWithCLibrary)
 {
     std::mt19937_64 rng(7);
