@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -54,27 +55,26 @@ const std::vector<reportrow> &reportrows()
     return rows;
 }
 
-// The values of one column, or of the unsigned and the signed columns
-// taken in turn, as %9.3lf and %+9.3lf see them.
+// The values of the report's unsigned columns, or of its signed ones,
+// taken row by row, as %9.3lf and %+9.3lf see them.
+std::vector<double> columns(std::initializer_list<double reportrow::*> which)
+{
+    std::vector<double> out;
+    for (const reportrow &r : reportrows())
+        for (double reportrow::*c : which)
+            out.push_back(r.*c);
+    return out;
+}
+
 const std::vector<double> &unsignedvalues()
 {
-    static const std::vector<double> v = [] {
-        std::vector<double> out;
-        for (const reportrow &r : reportrows())
-            out.insert(out.end(), {r.XF, r.YF, r.WD});
-        return out;
-    }();
+    static const std::vector<double> v = columns({&reportrow::XF, &reportrow::YF, &reportrow::WD});
     return v;
 }
 
 const std::vector<double> &signedvalues()
 {
-    static const std::vector<double> v = [] {
-        std::vector<double> out;
-        for (const reportrow &r : reportrows())
-            out.insert(out.end(), {r.DX, r.DY});
-        return out;
-    }();
+    static const std::vector<double> v = columns({&reportrow::DX, &reportrow::DY});
     return v;
 }
 

@@ -69,14 +69,7 @@ inline bool quickcount(double v, int p, std::uint32_t &r)
     }
 }
 
-// The report's %f: a count below 10^8 at 1 to 7 decimals, right-aligned
-// in blanks in a field of nine or more (the nine lane). Its eight digits
-// and the point are the field's last nine characters, made in two words
-// that overlap: the first holds the eight digits, their leading zeros but
-// the one before the point turned blanks; the second, one character on,
-// holds the digits after the point moved up one and the point before
-// them. The sign goes on the last blank. False, nothing written, where
-// another lane must write it.
+// The nine lane's words, by precision and by leading zeros.
 namespace ninedetail {
 
 // For p decimals: the bytes of the second word that take the first
@@ -104,6 +97,14 @@ inline constexpr auto leadmasks = [] {
 
 }  // namespace ninedetail
 
+// The report's %f: a count below 10^8 at 1 to 7 decimals, right-aligned
+// in blanks in a field of nine or more (the nine lane). Its eight digits
+// and the point are the field's last nine characters, made in two words
+// that overlap: the first holds the eight digits, their leading zeros but
+// the one before the point turned blanks; the second, one character on,
+// holds the digits after the point moved up one and the point before
+// them. The sign goes on the last blank. False, nothing written, where
+// another lane must write it.
 // Inlined where it is applied: a call costs a tenth of the field.
 [[gnu::always_inline]] inline bool quicknine(sink &s, const rtpiece &pc, double v, bool sure)
 {
