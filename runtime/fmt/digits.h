@@ -2,6 +2,7 @@
 // at once in the bytes of a word.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <climits>
 #include <cstdint>
@@ -62,10 +63,17 @@ inline std::uint64_t eightvalues(std::uint32_t x)
     return t | (v - t * 10) << 8;
 }
 
-// A word with its low k bytes set, k from 0 to 7.
-inline std::uint64_t lowbytes(int k)
+// The characters of eight digit values, the first k zeros turned blanks,
+// k from 0 to 7.
+inline std::uint64_t blankzeros(std::uint64_t values, int k)
 {
-    return (std::uint64_t{1} << (8 * k)) - 1;
+    static constexpr auto masks = [] {
+        std::array<std::uint64_t, 8> t{};
+        for (int i = 0; i < 8; ++i)
+            t[i] = ((std::uint64_t{1} << 8 * i) - 1) & 0x1010101010101010;  // '0' - ' '
+        return t;
+    }();
+    return (values | 0x3030303030303030) - masks[static_cast<std::size_t>(k)];
 }
 
 }  // namespace fmtcore

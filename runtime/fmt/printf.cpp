@@ -13,14 +13,20 @@ namespace fmtcore {
 
 namespace {
 
-// Applies the compiled pieces; false once the text has passed INT_MAX.
-// Where the space left holds the most the quick lanes can write, and the
-// text stays within INT_MAX, they need not check; the first field to take
-// another way ends that.
-bool apply(sink &s, const rtformat &f, std::va_list &args)
+// Whether the space left holds the most the quick lanes of f can write,
+// and the text stays within INT_MAX: they then need not check.
+inline bool roomfor(const sink &s, const rtformat &f)
 {
-    bool sure = f.bound != 0 && f.bound <= room(s) && length(s) <= INT_MAX - f.bound;
-    for (int i = 0; i < f.n; ++i) {
+    return f.bound != 0 && f.bound <= room(s) && length(s) <= INT_MAX - f.bound;
+}
+
+// Applies the compiled pieces from piece from on; false once the text has
+// passed INT_MAX. The first field to take another way than its quick
+// lane ends the lanes' being sure of their room.
+bool apply(sink &s, const rtformat &f, std::va_list &args, int from = 0)
+{
+    bool sure = from == 0 && roomfor(s, f);
+    for (int i = from; i < f.n; ++i) {
         const rtpiece &pc = f.piece[i];
         if (pc.litlen)
             putliteral(s, pc);
@@ -123,11 +129,54 @@ int core(sink &s, const char *fmt, std::va_list ap)
     return finish(s);
 }
 
+// The report's pieces, inlined where a compiled format is applied: text,
+// the nine lane and ints, while each takes its quick lane in the room the
+// format's bound makes sure of. Anything else, from the piece where it
+// comes, goes to apply.
+[[gnu::always_inline]] inline void quickpieces(sink &s, const rtformat &f, std::va_list &ap)
+{
+    if (!roomfor(s, f)) {
+        apply(s, f, ap);
+        return;
+    }
+    for (int i = 0; i < f.n; ++i) {
+        const rtpiece &pc = f.piece[i];
+        if (pc.lane == nine) {
+            if (pc.litlen)
+                putliteral(s, pc);
+            const double v = va_arg(ap, double);
+            if (quicknine(s, pc, v, true))
+                continue;
+            if (!quickfixed(s, pc, v, false))
+                putreal(s, pc.cv, v);
+        } else if (pc.lane == integer && pc.cv.conv != 'u') {
+            if (pc.litlen)
+                putliteral(s, pc);
+            const int v = va_arg(ap, int);
+            const unsigned mag = v < 0 ? 0U - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+            if (quickint(s, pc.cv, mag, v < 0, true))
+                continue;
+            putint(s, pc.cv, mag, v < 0, true);
+        } else if (pc.lane == textonly) {
+            if (pc.litlen)
+                putliteral(s, pc);
+            continue;
+        }
+        // Not sure of the room after a field that took another way, or a
+        // piece of another kind: the rest goes the general way.
+        const bool done = pc.lane == nine || pc.lane == integer;
+        const int next = done ? i + 1 : i;
+        if (next < f.n && length(s) <= INT_MAX)
+            apply(s, f, ap, next);
+        return;
+    }
+}
+
 // A compiled format, its arguments taken straight from the caller's own
 // list: no copy of it, which right after va_start costs a stalled load.
-int compiled(sink &s, const rtformat &f, std::va_list &ap)
+[[gnu::always_inline]] inline int compiled(sink &s, const rtformat &f, std::va_list &ap)
 {
-    apply(s, f, ap);
+    quickpieces(s, f, ap);
     return finish(s);
 }
 

@@ -87,14 +87,6 @@ inline constexpr auto bymasks = [] {
     return t;
 }();
 
-// The low k bytes set, k from 0 to 7, as the leading zeros turned blanks.
-inline constexpr auto leadmasks = [] {
-    std::array<std::uint64_t, 8> t{};
-    for (int k = 0; k < 8; ++k)
-        t[k] = ((std::uint64_t{1} << 8 * k) - 1) & 0x1010101010101010;  // '0' - ' '
-    return t;
-}();
-
 }  // namespace ninedetail
 
 // The report's %f: a count below 10^8 at 1 to 7 decimals, right-aligned
@@ -130,7 +122,7 @@ inline constexpr auto leadmasks = [] {
     char *const end = s.at + total;
     if (total > 9) [[unlikely]]
         std::memset(s.at, ' ', total - 9);
-    const std::uint64_t d = (values | 0x3030303030303030) - ninedetail::leadmasks[lead];
+    const std::uint64_t d = blankzeros(values, lead);
     const ninedetail::masks &m = ninedetail::bymasks[p];
     const std::uint64_t second = (d >> 8 & m.before) | m.point | (d & m.after);
     std::memcpy(end - 9, &d, 8);
@@ -166,16 +158,44 @@ inline bool quickfixed(sink &s, const rtpiece &pc, double v, bool sure)
 }
 
 // A plain %d, %i or %u of an int: right-aligned in blanks, no flag or
-// precision.
-inline bool quickint(sink &s, const spec &sp, unsigned mag, bool neg, bool sure)
+// precision. Below 10^8 its digits are one word, their leading zeros
+// turned blanks, the sign on the last of them, and the field's characters
+// the word's last ones when it is no wider; a larger int is written
+// backward two digits at a time.
+[[gnu::always_inline]] inline bool quickint(sink &s, const spec &sp, unsigned mag, bool neg, bool sure)
 {
-    const int nd = digitcount(mag);
-    char *end = blankfield(s, static_cast<std::size_t>(nd) + (neg ? 1 : 0), sp.width, sure);
-    if (!end)
+    if (std::endian::native != std::endian::little || mag >= 100000000) {
+        const int nd = digitcount(mag);
+        char *end = blankfield(s, static_cast<std::size_t>(nd) + (neg ? 1 : 0), sp.width, sure);
+        if (!end)
+            return false;
+        end = putcount32(end, mag, nd);
+        if (neg)
+            *--end = '-';
+        return true;
+    }
+    const std::uint64_t values = eightvalues(mag);
+    const int lead = std::countr_zero(values | std::uint64_t{1} << 56) >> 3;  // 0 shows one digit
+    const std::size_t n = static_cast<std::size_t>(8 - lead) + (neg ? 1 : 0);
+    const std::size_t w = static_cast<std::size_t>(sp.width);
+    const std::size_t total = n > w ? n : w;
+    if (!fits(s, total, sure))
         return false;
-    end = putcount32(end, mag, nd);
-    if (neg)
-        *--end = '-';
+    std::uint64_t d = blankzeros(values, lead);
+    char *const end = s.at + total;
+    if (total <= 8) {
+        if (neg)  // a blank leads, as the field is no wider than the word
+            d += std::uint64_t{'-' - ' '} << 8 * (lead - 1);
+        d >>= 8 * (8 - total);
+        for (std::size_t k = 0; k < total; ++k, d >>= 8)
+            s.at[k] = static_cast<char>(d);
+    } else {
+        std::memset(s.at, ' ', total - 8);
+        std::memcpy(end - 8, &d, 8);
+        if (neg)
+            end[lead - 9] = '-';
+    }
+    s.at = end;
     return true;
 }
 

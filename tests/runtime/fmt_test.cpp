@@ -488,7 +488,7 @@ TEST(RealText, CompiledRowAsTheGeneralOneInEveryBuffer)
         for (double o : odd) {
             double v[5] = {1.5, 0.031, 999.4, -0.105, 1998.8};
             v[at] = o;
-            for (int N : {7, 32767, -2147483647 - 1}) {
+            for (int N : {7, -5, 32767, 99999999, 100000000, -10000000, -2147483647 - 1}) {
                 const std::string want = fmt(general, N, v[0], v[1], v[2], v[3], v[4]);
                 for (std::size_t size = 0; size <= want.size() + 1; ++size) {
                     std::vector<char> buf(want.size() + 16, '#');
