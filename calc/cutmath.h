@@ -28,6 +28,13 @@ double st(const E &v)
     return static_cast<double>(v);
 }
 
+// 2y in E rounded to double, which is 2y in double: a doubling is exact in
+// both but where the double overflows, and then both give the infinity.
+inline double twice(double y)
+{
+    return 2 * y;
+}
+
 // a + b and a - b, each rounded once in E and once to double where stored.
 template <typename E>
 double sumof(double a, double b)
@@ -79,7 +86,7 @@ void xcutwith(rowvals &r, const cutjob &c)
     r.y = Nosed ? differenceof<E>(root, c.nose) : root;
     r.XF = r.x;
     r.YF = st(E{c.stkrad} - r.y);
-    r.WD = st(2 * E{r.y});
+    r.WD = twice(r.y);
 }
 
 // The constant-angle cut at r.angle, with the sine and cosine given: the
@@ -93,7 +100,7 @@ void anglecutwith(rowvals &r, const cutjob &c, Sin sine, Cos cosine)
     r.y = Nosed ? st(E{R} * sine(t) - c.nose) : st(E{R} * sine(t));
     r.YF = st(E{c.stkrad} - r.y);
     r.XF = st(E{R} - r.x);
-    r.WD = st(2 * E{r.y});
+    r.WD = twice(r.y);
 }
 
 // The same from the job itself, one cut at a time.

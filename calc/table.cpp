@@ -10,6 +10,7 @@
 #include "calc/cutmath.h"
 #include "runtime/fmt.h"
 #include "runtime/fperr.h"
+#include "runtime/sysio.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ const char *faultamong(V... vs)
 // angle, XF, DX, YF, DY, WD, and the first that is not finite names the
 // fault; a step watches every value the first time and then only those
 // it changed, the others known finite.
-bool watched(walk &w, const char *fault)
+inline bool watched(walk &w, const char *fault)
 {
     if (fault) {
         w.t.fault = fault;
@@ -66,7 +67,7 @@ bool watched(walk &w, const char *fault)
     return w.t.n <= maxcuts;
 }
 
-bool watchall(walk &w)
+inline bool watchall(walk &w)
 {
     const rowvals &r = w.r;
     return watched(w, faultamong(r.x, r.y, r.angle, r.XF, r.DX, r.YF, r.DY, r.WD));
@@ -74,14 +75,14 @@ bool watchall(walk &w)
 
 // After a cut: what it works out. The constant-X cut takes x as it is,
 // and XF is x.
-bool watchcut(walk &w, bool xs)
+inline bool watchcut(walk &w, bool xs)
 {
     const rowvals &r = w.r;
     return watched(w, xs ? faultamong(r.y, r.YF, r.WD) : faultamong(r.x, r.y, r.XF, r.YF, r.WD));
 }
 
 // After a step: the position, and the increments of the row put.
-bool watchstep(walk &w, bool xs)
+inline bool watchstep(walk &w, bool xs)
 {
     const rowvals &r = w.r;
     return watched(w, faultamong(xs ? r.x : r.angle, r.DX, r.DY));
@@ -167,6 +168,13 @@ tabfail maketable(const jobvals &j, rowvals &r, tabrows &t)
         return tabfail::fault;
     if (!(inc > 0))
         return tabfail::increment;
+    // The rows the table will keep, as near as the positions tell, are
+    // asked for at once: a page written for the first time costs many
+    // times what asking for them all together does.
+    const double positions = (j.xstep ? (j.sphrad + j.nose) : 90.0) / inc + 2;
+    const long expect = positions < static_cast<double>(std::size(kept)) ? static_cast<long>(positions)
+                                                                         : static_cast<long>(std::size(kept));
+    sysprefault(kept, static_cast<std::size_t>(expect) * sizeof kept[0]);
     // The row takes the pass's last values only once the job is accepted.
     rowvals scratch = r;
     walk pass{scratch, t, 0, 0, false};

@@ -56,6 +56,11 @@ void sysplainout();
 // standard output stays open; sysbad when there is none.
 sysfile sysstdout();
 
+// Asks for memory behind the n bytes from p now, in one call, rather than
+// a page at a time as they are first written: a hint, which does nothing
+// where the system has no such call.
+void sysprefault(void *p, std::size_t n);
+
 // The code of the last system call that failed, and its text, without a
 // line end, in buf of size n (cut to fit, always terminated).
 int syserror();

@@ -2,11 +2,13 @@
 #include "runtime/sysio.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,4 +149,19 @@ void syserrtext(int code, char *buf, std::size_t n)
         len = n - 1;
     std::memcpy(buf, text, len);
     buf[len] = '\0';
+}
+
+void sysprefault(void *p, std::size_t n)
+{
+#ifdef MADV_POPULATE_WRITE
+    // Whole pages, from the one p is in: each is the program's own.
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(p) & ~(page - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(p) + n;
+    if (n > 0)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)p;
+    (void)n;
+#endif
 }

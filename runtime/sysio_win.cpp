@@ -226,3 +226,6 @@ void syserrtext(int code, char *buf, std::size_t n)
     }
     buf[len < n ? len : n - 1] = '\0';
 }
+
+// Memory is given a page at a time here, as it is first written.
+void sysprefault(void *, std::size_t) {}

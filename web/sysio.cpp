@@ -125,3 +125,6 @@ const char *memfiletext(std::size_t &n)
     n = memlen;
     return mem;
 }
+
+// Memory is given a page at a time here, as it is first written.
+void sysprefault(void *, std::size_t) {}
