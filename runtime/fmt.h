@@ -10,6 +10,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 
 struct rtfile;
 
@@ -46,6 +47,11 @@ struct rtpiece {
     bool lines;          // the literal holds a line end
     char positive;       // what stands before a number not negative:
                          // '+', ' ' or nothing (0)
+    // The report's lane's own constants, set when compiled: 10^prec, how
+    // many zeros may turn blank, and the words that place the point.
+    double scale;
+    unsigned char cap;
+    std::uint64_t before, point, after;
 };
 constexpr int rtmaxpieces = 16;
 struct rtformat {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "runtime/decimal.h"
+#include "runtime/fmt/quick.h"
 
 namespace fmtcore {
 
@@ -130,6 +131,9 @@ bool compilepieces(rtformat &f, const char *fmt)
         pc.cv = spec{};
         pc.lane = textonly;
         pc.positive = 0;
+        pc.scale = 0;
+        pc.cap = 0;
+        pc.before = pc.point = pc.after = 0;
         const char *pct = std::strchr(p, '%');
         // The literal runs to the conversion, and takes the first '%' of
         // a pair.
@@ -146,6 +150,8 @@ bool compilepieces(rtformat &f, const char *fmt)
             return false;
         pc.lane = laneof(pc.cv);
         pc.positive = pc.cv.plus ? '+' : pc.cv.space ? ' ' : 0;
+        if (pc.lane == nine)
+            ninesetup(pc);
     }
     return true;
 }

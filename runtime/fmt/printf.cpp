@@ -131,45 +131,62 @@ int core(sink &s, const char *fmt, std::va_list ap)
 
 // The report's pieces, inlined where a compiled format is applied: text,
 // the nine lane and ints, while each takes its quick lane in the room the
-// format's bound makes sure of. Anything else, from the piece where it
-// comes, goes to apply.
+// format's bound makes sure of, written from a place kept in a register
+// (the sink's own is reloaded after every byte stored, which may alias
+// it). Anything else, from the piece where it comes, goes to apply.
 [[gnu::always_inline]] inline void quickpieces(sink &s, const rtformat &f, std::va_list &ap)
 {
     if (!roomfor(s, f)) {
         apply(s, f, ap);
         return;
     }
-    for (int i = 0; i < f.n; ++i) {
+    char *at = s.at;
+    bool general = false;  // a field went the general way: the sink's place is its own
+    int i = 0;
+    for (; i < f.n; ++i) {
         const rtpiece &pc = f.piece[i];
+        if (pc.lane != nine && pc.lane != textonly && !(pc.lane == integer && pc.cv.conv != 'u'))
+            break;
+        if (pc.litlen) {
+            s.at = at;
+            putliteral(s, pc);
+            at = s.at;
+        }
         if (pc.lane == nine) {
-            if (pc.litlen)
-                putliteral(s, pc);
             const double v = va_arg(ap, double);
-            if (quicknine(s, pc, v, true))
+            ninetext t;
+            if (ninemake(pc, v, t)) {
+                at = ninewrite(at, t);
                 continue;
+            }
+            s.at = at;
             if (!quickfixed(s, pc, v, false))
                 putreal(s, pc.cv, v);
-        } else if (pc.lane == integer && pc.cv.conv != 'u') {
-            if (pc.litlen)
-                putliteral(s, pc);
+            general = true;
+            ++i;
+            break;
+        }
+        if (pc.lane == integer) {
             const int v = va_arg(ap, int);
             const unsigned mag = v < 0 ? 0U - static_cast<unsigned>(v) : static_cast<unsigned>(v);
-            if (quickint(s, pc.cv, mag, v < 0, true))
+            inttext t;
+            if (intmake(pc.cv, mag, v < 0, t)) {
+                at = intwrite(at, t);
                 continue;
+            }
+            s.at = at;
             putint(s, pc.cv, mag, v < 0, true);
-        } else if (pc.lane == textonly) {
-            if (pc.litlen)
-                putliteral(s, pc);
-            continue;
+            general = true;
+            ++i;
+            break;
         }
-        // Not sure of the room after a field that took another way, or a
-        // piece of another kind: the rest goes the general way.
-        const bool done = pc.lane == nine || pc.lane == integer;
-        const int next = done ? i + 1 : i;
-        if (next < f.n && length(s) <= INT_MAX)
-            apply(s, f, ap, next);
-        return;
     }
+    if (!general)
+        s.at = at;
+    // Not sure of the room after a field that took another way, or a
+    // piece of another kind: the rest goes the general way.
+    if (i < f.n && length(s) <= INT_MAX)
+        apply(s, f, ap, i);
 }
 
 // A compiled format, its arguments taken straight from the caller's own

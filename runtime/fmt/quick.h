@@ -46,13 +46,14 @@ inline bool splitfixed(double v, int p, fixedparts &x)
     return true;
 }
 
-// The count of v's last shown digit at p decimals, where it is below
-// 10^8 and a double product tells it: fastfixed's first step alone, which
-// also turns away NaNs and infinities. Near a half it says nothing.
-inline bool quickcount(double v, int p, std::uint32_t &r)
+// The count of v's last shown digit at p decimals, scale being 10^p,
+// where it is below 10^8 and a double product tells it: fastfixed's first
+// step alone, which also turns away NaNs and infinities. Near a half it
+// says nothing.
+inline bool quickcount(double v, double scale, std::uint32_t &r)
 {
     if constexpr (FLT_EVAL_METHOD == 0) {
-        const double y = std::fabs(v) * fastfixeddetail::tens[p];
+        const double y = std::fabs(v) * scale;
         if (!(y < 1e8))
             return false;
         const auto t = static_cast<std::uint32_t>(y);
@@ -69,67 +70,83 @@ inline bool quickcount(double v, int p, std::uint32_t &r)
     }
 }
 
-// The nine lane's words, by precision and by leading zeros.
-namespace ninedetail {
-
-// For p decimals: the bytes of the second word that take the first
-// word's digits before the point, moved down one; the point; and the
-// bytes that keep their own digits after it.
-struct masks {
-    std::uint64_t before, point, after;
-};
-inline constexpr auto bymasks = [] {
-    std::array<masks, 8> t{};
-    for (int p = 1; p <= 7; ++p) {
-        const std::uint64_t low = (std::uint64_t{1} << 8 * (7 - p)) - 1;
-        t[p] = {low, std::uint64_t{'.'} << 8 * (7 - p), ~((low << 8) | 0xFF)};
-    }
-    return t;
-}();
-
-}  // namespace ninedetail
-
 // The report's %f: a count below 10^8 at 1 to 7 decimals, right-aligned
 // in blanks in a field of nine or more (the nine lane). Its eight digits
 // and the point are the field's last nine characters, made in two words
 // that overlap: the first holds the eight digits, their leading zeros but
 // the one before the point turned blanks; the second, one character on,
 // holds the digits after the point moved up one and the point before
-// them. The sign goes on the last blank. False, nothing written, where
-// another lane must write it.
-// Inlined where it is applied: a call costs a tenth of the field.
-[[gnu::always_inline]] inline bool quicknine(sink &s, const rtpiece &pc, double v, bool sure)
+// them. The sign goes on the last blank.
+
+// A nine-lane piece's constants, from its precision p: the bytes of the
+// second word that take the first word's digits before the point, moved
+// down one; the point; and the bytes that keep their own digits after it.
+inline void ninesetup(rtpiece &pc)
 {
     const int p = pc.cv.prec;
+    const std::uint64_t low = (std::uint64_t{1} << 8 * (7 - p)) - 1;
+    pc.scale = fastfixeddetail::tens[p];
+    pc.cap = static_cast<unsigned char>(7 - p);
+    pc.before = low;
+    pc.point = std::uint64_t{'.'} << 8 * (7 - p);
+    pc.after = ~((low << 8) | 0xFF);
+}
+
+// A nine-lane field made and not yet written: its two words, how many
+// blanks lead in them, its sign and its length.
+struct ninetext {
+    std::uint64_t first, second;
+    int lead;
+    char prefix;
+    std::size_t total;
+};
+
+// False where another lane must write v.
+[[gnu::always_inline]] inline bool ninemake(const rtpiece &pc, double v, ninetext &t)
+{
     std::uint32_t r;
-    if (std::endian::native != std::endian::little || !quickcount(v, p, r))
+    if (std::endian::native != std::endian::little || !quickcount(v, pc.scale, r))
         return false;
     const std::uint64_t values = eightvalues(r);
     // Leading zeros are the low bytes that are zero; one before the point
     // stays.
     int lead = std::countr_zero(values | std::uint64_t{1} << 56) >> 3;
-    lead = lead < 7 - p ? lead : 7 - p;
-    const char prefix = std::signbit(v) ? '-' : pc.positive;
+    lead = lead < pc.cap ? lead : pc.cap;
+    t.lead = lead;
+    t.prefix = std::signbit(v) ? '-' : pc.positive;
     // The field is its width, nine or more, unless a sign and no blank to
     // put it on need ten: eight digits, or seven decimals, whose point
     // leaves no zero to turn blank. Known from the count before its digits
     // are made, so the stores' places are known early.
-    const std::size_t n = prefix && (r >= 10000000 || p == 7) ? 10 : 9;
-    const std::size_t w = static_cast<std::size_t>(pc.cv.width);
-    const std::size_t total = n > w ? n : w;
-    if (!fits(s, total, sure))
+    const std::size_t n = t.prefix && (r >= 10000000 || pc.cap == 0) ? 10 : 9;
+    const auto w = static_cast<std::size_t>(pc.cv.width);
+    t.total = n > w ? n : w;
+    t.first = blankzeros(values, lead);
+    t.second = (t.first >> 8 & pc.before) | pc.point | (t.first & pc.after);
+    return true;
+}
+
+// Writes the field from at on; returns its end.
+[[gnu::always_inline]] inline char *ninewrite(char *at, const ninetext &t)
+{
+    char *const end = at + t.total;
+    if (t.total > 9) [[unlikely]]
+        std::memset(at, ' ', t.total - 9);
+    std::memcpy(end - 9, &t.first, 8);
+    std::memcpy(end - 8, &t.second, 8);
+    if (t.prefix)
+        end[t.lead - 10] = t.prefix;
+    return end;
+}
+
+// The lane into a sink: false, nothing written, where another lane must
+// write v or the field does not fit.
+[[gnu::always_inline]] inline bool quicknine(sink &s, const rtpiece &pc, double v, bool sure)
+{
+    ninetext t;
+    if (!ninemake(pc, v, t) || !fits(s, t.total, sure))
         return false;
-    char *const end = s.at + total;
-    if (total > 9) [[unlikely]]
-        std::memset(s.at, ' ', total - 9);
-    const std::uint64_t d = blankzeros(values, lead);
-    const ninedetail::masks &m = ninedetail::bymasks[p];
-    const std::uint64_t second = (d >> 8 & m.before) | m.point | (d & m.after);
-    std::memcpy(end - 9, &d, 8);
-    std::memcpy(end - 8, &second, 8);
-    if (prefix)
-        end[lead - 10] = prefix;
-    s.at = end;
+    s.at = ninewrite(s.at, t);
     return true;
 }
 
@@ -162,40 +179,62 @@ inline bool quickfixed(sink &s, const rtpiece &pc, double v, bool sure)
 // turned blanks, the sign on the last of them, and the field's characters
 // the word's last ones when it is no wider; a larger int is written
 // backward two digits at a time.
+struct inttext {
+    std::uint64_t word;
+    int lead;
+    bool neg;
+    std::size_t total;
+};
+
+[[gnu::always_inline]] inline bool intmake(const spec &sp, unsigned mag, bool neg, inttext &t)
+{
+    if (std::endian::native != std::endian::little || mag >= 100000000)
+        return false;
+    const std::uint64_t values = eightvalues(mag);
+    t.lead = std::countr_zero(values | std::uint64_t{1} << 56) >> 3;  // 0 shows one digit
+    t.neg = neg;
+    const std::size_t n = static_cast<std::size_t>(8 - t.lead) + (neg ? 1 : 0);
+    const auto w = static_cast<std::size_t>(sp.width);
+    t.total = n > w ? n : w;
+    t.word = blankzeros(values, t.lead);
+    return true;
+}
+
+[[gnu::always_inline]] inline char *intwrite(char *at, const inttext &t)
+{
+    std::uint64_t d = t.word;
+    char *const end = at + t.total;
+    if (t.total <= 8) {
+        if (t.neg)  // a blank leads, as the field is no wider than the word
+            d += std::uint64_t{'-' - ' '} << 8 * (t.lead - 1);
+        d >>= 8 * (8 - t.total);
+        for (std::size_t k = 0; k < t.total; ++k, d >>= 8)
+            at[k] = static_cast<char>(d);
+    } else {
+        std::memset(at, ' ', t.total - 8);
+        std::memcpy(end - 8, &d, 8);
+        if (t.neg)
+            end[t.lead - 9] = '-';
+    }
+    return end;
+}
+
 [[gnu::always_inline]] inline bool quickint(sink &s, const spec &sp, unsigned mag, bool neg, bool sure)
 {
-    if (std::endian::native != std::endian::little || mag >= 100000000) {
-        const int nd = digitcount(mag);
-        char *end = blankfield(s, static_cast<std::size_t>(nd) + (neg ? 1 : 0), sp.width, sure);
-        if (!end)
+    inttext t;
+    if (intmake(sp, mag, neg, t)) {
+        if (!fits(s, t.total, sure))
             return false;
-        end = putcount32(end, mag, nd);
-        if (neg)
-            *--end = '-';
+        s.at = intwrite(s.at, t);
         return true;
     }
-    const std::uint64_t values = eightvalues(mag);
-    const int lead = std::countr_zero(values | std::uint64_t{1} << 56) >> 3;  // 0 shows one digit
-    const std::size_t n = static_cast<std::size_t>(8 - lead) + (neg ? 1 : 0);
-    const std::size_t w = static_cast<std::size_t>(sp.width);
-    const std::size_t total = n > w ? n : w;
-    if (!fits(s, total, sure))
+    const int nd = digitcount(mag);
+    char *end = blankfield(s, static_cast<std::size_t>(nd) + (neg ? 1 : 0), sp.width, sure);
+    if (!end)
         return false;
-    std::uint64_t d = blankzeros(values, lead);
-    char *const end = s.at + total;
-    if (total <= 8) {
-        if (neg)  // a blank leads, as the field is no wider than the word
-            d += std::uint64_t{'-' - ' '} << 8 * (lead - 1);
-        d >>= 8 * (8 - total);
-        for (std::size_t k = 0; k < total; ++k, d >>= 8)
-            s.at[k] = static_cast<char>(d);
-    } else {
-        std::memset(s.at, ' ', total - 8);
-        std::memcpy(end - 8, &d, 8);
-        if (neg)
-            end[lead - 9] = '-';
-    }
-    s.at = end;
+    end = putcount32(end, mag, nd);
+    if (neg)
+        *--end = '-';
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -474,37 +475,58 @@ TEST(RealText, QuickFieldAsTheGeneralOne)
 // A compiled row whose fields all have quick lanes writes them unchecked
 // when the space left holds its bound; a field that takes another way (a
 // tie, more than eight digits, an infinity, a large N) must end that, and
-// every buffer size, from none to the whole row, must get the text the
-// general way gives, cut where snprintf cuts it, never past its end.
+// a piece of another kind (%u, %e, a field of another width or precision)
+// must hand the rest on whole. Every buffer size, from none to the whole
+// row, must get the text the general way gives, cut where snprintf cuts
+// it, never past its end (and a buffer larger than the most the row's
+// quick lanes can write): the report's row against its fields with '#',
+// which takes them the general way, and every row against the same format
+// applied on the fly.
 TEST(RealText, CompiledRowAsTheGeneralOneInEveryBuffer)
 {
-    const char *quick = "%3d%9.3lf%+9.3lf%9.3lf%+9.3lf%9.3lf\n";
-    const char *general = "%3d%#9.3lf%#+9.3lf%#9.3lf%#+9.3lf%#9.3lf\n";
-    rtformat f;
-    ASSERT_TRUE(rtcompile(f, quick));
+    struct rowcase {
+        const char *quick, *general;
+    };
+    const rowcase rows[] = {
+        {"%3d%9.3lf%+9.3lf%9.3lf%+9.3lf%9.3lf\n", "%3d%#9.3lf%#+9.3lf%#9.3lf%#+9.3lf%#9.3lf\n"},
+        {"%u:%9.3lf%+9.3lf|%9.3lf%+9.3lf%9.3lf", nullptr},
+        {"%3d%9.3lf%e%9.3lf%+9.3lf%9.3lf%%\n", nullptr},
+        {"%d %12.3lf%+9.7lf%10.1lf%+.3lf%9.3lf\n\n", nullptr},
+    };
     const double odd[] = {0.0305, -0.0125, 123456.789, 99999.9996, HUGE_VAL, -0.0, 1998.8, 5e-324};
     int compared = 0;
-    for (int at = 0; at < 5; ++at) {
-        for (double o : odd) {
-            double v[5] = {1.5, 0.031, 999.4, -0.105, 1998.8};
-            v[at] = o;
-            for (int N : {7, -5, 32767, 99999999, 100000000, -10000000, -2147483647 - 1}) {
-                const std::string want = fmt(general, N, v[0], v[1], v[2], v[3], v[4]);
-                for (std::size_t size = 0; size <= want.size() + 1; ++size) {
-                    std::vector<char> buf(want.size() + 16, '#');
-                    const int n = rtcsnprintf(buf.data(), size, &f, N, v[0], v[1], v[2], v[3], v[4]);
-                    ASSERT_EQ(n, static_cast<int>(want.size())) << size;
-                    if (size > 0) {
-                        ASSERT_EQ(std::string(buf.data()), want.substr(0, size - 1)) << size;
+    for (const rowcase &c : rows) {
+        rtformat f;
+        ASSERT_TRUE(rtcompile(f, c.quick));
+        for (int at = 0; at < 5; ++at) {
+            for (double o : odd) {
+                double v[5] = {1.5, 0.031, 999.4, -0.105, 1998.8};
+                v[at] = o;
+                for (int N : {7, -5, 32767, 99999999, 100000000, -10000000, -2147483647 - 1}) {
+                    const std::string want = fmt(c.quick, N, v[0], v[1], v[2], v[3], v[4]);
+                    if (c.general) {
+                        ASSERT_EQ(want, fmt(c.general, N, v[0], v[1], v[2], v[3], v[4]));
                     }
-                    for (std::size_t k = size; k < buf.size(); ++k)
-                        ASSERT_EQ(buf[k], '#') << "written past the buffer at " << k;
-                    ++compared;
+                    // Up to one past the text, and one with room for the bound.
+                    std::vector<std::size_t> sizes(want.size() + 2);
+                    std::iota(sizes.begin(), sizes.end(), 0);
+                    sizes.push_back(256);
+                    for (std::size_t size : sizes) {
+                        std::vector<char> buf(size + 16, '#');
+                        const int n = rtcsnprintf(buf.data(), size, &f, N, v[0], v[1], v[2], v[3], v[4]);
+                        ASSERT_EQ(n, static_cast<int>(want.size())) << c.quick << " " << size;
+                        if (size > 0) {
+                            ASSERT_EQ(std::string(buf.data()), want.substr(0, size - 1)) << c.quick << " " << size;
+                        }
+                        for (std::size_t k = size; k < buf.size(); ++k)
+                            ASSERT_EQ(buf[k], '#') << "written past the buffer at " << k;
+                        ++compared;
+                    }
                 }
             }
         }
     }
-    EXPECT_GT(compared, 5000);
+    EXPECT_GT(compared, 20000);
 }
 
 TEST(IntegerText, AgreesWithCLibrary)
