@@ -15,8 +15,8 @@ using spec = rtconv;
 // 1 to 7 decimals in a field of nine or more, fixed: any other %f of up to
 // 9 decimals, both right-aligned in blanks; integer: a plain %d, %i or %u
 // of an int); any other conversion; one with a star, whose width or
-// precision comes first.
-enum lane : unsigned char { textonly, nine, fixed, integer, plain, starred };
+// precision comes first. The lanes the quick front takes come first.
+enum lane : unsigned char { textonly, nine, integer, fixed, plain, starred };
 
 // Compiles fmt up to rtmaxpieces pieces; f.rest is where it stopped.
 // False at a conversion this formatter does not handle.

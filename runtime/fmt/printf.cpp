@@ -145,7 +145,7 @@ int core(sink &s, const char *fmt, std::va_list ap)
     int i = 0;
     for (; i < f.n; ++i) {
         const rtpiece &pc = f.piece[i];
-        if (pc.lane != nine && pc.lane != textonly && !(pc.lane == integer && pc.cv.conv != 'u'))
+        if (pc.lane > integer)
             break;
         if (pc.litlen) {
             s.at = at;
@@ -162,24 +162,29 @@ int core(sink &s, const char *fmt, std::va_list ap)
             s.at = at;
             if (!quickfixed(s, pc, v, false))
                 putreal(s, pc.cv, v);
-            general = true;
-            ++i;
-            break;
-        }
-        if (pc.lane == integer) {
-            const int v = va_arg(ap, int);
-            const unsigned mag = v < 0 ? 0U - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+        } else if (pc.lane == integer) {
+            unsigned mag;
+            bool neg = false;
+            if (pc.cv.conv == 'u') {
+                mag = va_arg(ap, unsigned);
+            } else {
+                const int v = va_arg(ap, int);
+                neg = v < 0;
+                mag = neg ? 0U - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+            }
             inttext t;
-            if (intmake(pc.cv, mag, v < 0, t)) {
+            if (intmake(pc.cv, mag, neg, t)) {
                 at = intwrite(at, t);
                 continue;
             }
             s.at = at;
-            putint(s, pc.cv, mag, v < 0, true);
-            general = true;
-            ++i;
-            break;
+            putint(s, pc.cv, mag, neg, pc.cv.conv != 'u');
+        } else {
+            continue;
         }
+        general = true;
+        ++i;
+        break;
     }
     if (!general)
         s.at = at;
