@@ -27,6 +27,8 @@ struct walk {
     tabrows &t;
     double pXF, pYF;  // the last row's XF and YF
     bool toolong;     // more positions than a table takes
+    double unseen;    // a pass that does not stop at a fault: 0 while
+                      // every value was finite, NaN once one was not
 };
 
 template <bool Nosed>
@@ -38,13 +40,21 @@ void cut(rowvals &r, const cutjob &c, bool xs)
         anglecutwith<ext, Nosed>(r, c, crsin, crcos);
 }
 
+// 0 when every value of vs is finite, NaN otherwise: v - v is 0 for every
+// finite v and NaN for the others, and a NaN stays in a sum.
+template <typename... V>
+double spread(V... vs)
+{
+    return ((vs - vs) + ...);
+}
+
 // The first value of vs that is not finite, as its fault; null when all
-// are. v - v is 0 for every finite v and NaN otherwise: one test for them
-// all, and the values taken one by one only when it fails.
+// are: one test for them all, and the values taken one by one only when
+// it fails.
 template <typename... V>
 const char *faultamong(V... vs)
 {
-    if (((vs - vs) + ...) == 0)
+    if (spread(vs...) == 0)
         return nullptr;
     for (double v : {vs...}) {
         if (const char *f = fpfault(v))
@@ -90,7 +100,7 @@ inline bool watchstep(walk &w, bool xs)
 
 // Steps common to both tables once a row's values are computed: the
 // increments from the previous row, and the row itself.
-void putrow(walk &w)
+[[gnu::always_inline]] inline void putrow(walk &w)
 {
     rowvals &r = w.r;
     if (r.N != 0) {
@@ -107,11 +117,22 @@ void putrow(walk &w)
     w.pYF = r.YF;
 }
 
+// The same watch without a test a step: the values' spread summed, and
+// only the table's length looked at. A pass that sums is looked at once
+// it is over; if a value was not finite, it is made again watching every
+// step, which stops where the fault is and names it.
+inline bool summed(walk &w, double spread)
+{
+    w.unseen += spread;
+    return w.t.n <= maxcuts;
+}
+
 // Both tables step a position from 0 by repeated addition of the
 // increment, never as N times it, so the rounding accumulates as it always
 // has: the X position up to the equator (the sphere's radius, and r past
 // it for the imaginary point of a nose of radius r), the angle up to 90.
-template <bool Nosed>
+// Watching, the pass stops at a fault; otherwise it sums (see summed).
+template <bool Nosed, bool Watching>
 void table(walk &w, const jobvals &j)
 {
     rowvals &r = w.r;
@@ -133,8 +154,16 @@ void table(walk &w, const jobvals &j)
             return;
         }
         cut<Nosed>(r, c, xs);
-        if (!(steps == 0 ? watchall(w) : watchcut(w, xs)))
-            return;
+        if constexpr (Watching) {
+            if (!(steps == 0 ? watchall(w) : watchcut(w, xs)))
+                return;
+        } else {
+            const double after = steps == 0 ? spread(r.x, r.y, r.angle, r.XF, r.DX, r.YF, r.DY, r.WD)
+                                 : xs       ? spread(r.y, r.YF, r.WD)
+                                            : spread(r.x, r.y, r.XF, r.YF, r.WD);
+            if (!summed(w, after))
+                return;
+        }
         if (!(Nosed && r.y < 0)) {
             if (!(r.YF >= 0))
                 return;
@@ -142,9 +171,27 @@ void table(walk &w, const jobvals &j)
             ++r.N;
         }
         pos = sumof<ext>(pos, inc);
-        if (!watchstep(w, xs))
+        if constexpr (Watching) {
+            if (!watchstep(w, xs))
+                return;
+        } else if (!summed(w, spread(pos, r.DX, r.DY))) {
             return;
+        }
     }
+}
+
+// The pass over j's table from the row r; false when it summed and a
+// value was not finite.
+template <bool Watching>
+bool pass(const jobvals &j, rowvals &r, tabrows &t, bool &toolong)
+{
+    walk w{r, t, 0, 0, false, 0};
+    if (j.nose != 0)
+        table<true, Watching>(w, j);
+    else
+        table<false, Watching>(w, j);
+    toolong = w.toolong;
+    return w.unseen == 0;
 }
 
 const char *badanswer(const jobvals &j, double inc)
@@ -177,14 +224,16 @@ tabfail maketable(const jobvals &j, rowvals &r, tabrows &t)
     sysprefault(kept, static_cast<std::size_t>(expect) * sizeof kept[0]);
     // The row takes the pass's last values only once the job is accepted.
     rowvals scratch = r;
-    walk pass{scratch, t, 0, 0, false};
-    if (j.nose != 0)
-        table<true>(pass, j);
-    else
-        table<false>(pass, j);
+    bool toolong = false;
+    if (!pass<false>(j, scratch, t, toolong)) {
+        // A value left the finite doubles: again, stopping where it did.
+        t = tabrows{};
+        scratch = r;
+        pass<true>(j, scratch, t, toolong);
+    }
     if (t.fault)
         return tabfail::fault;
-    if (t.n > maxcuts || pass.toolong)
+    if (t.n > maxcuts || toolong)
         return tabfail::toomany;
     r = scratch;
     return tabfail::none;
