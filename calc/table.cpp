@@ -216,12 +216,14 @@ tabfail maketable(const jobvals &j, rowvals &r, tabrows &t)
     if (!(inc > 0))
         return tabfail::increment;
     // The rows the table will keep, as near as the positions tell, are
-    // asked for at once: a page written for the first time costs many
-    // times what asking for them all together does.
+    // asked for at once: a page written for the first time costs more
+    // than asking for many together does. A small table's few pages are
+    // not worth the call.
     const double positions = (j.xstep ? (j.sphrad + j.nose) : 90.0) / inc + 2;
     const long expect = positions < static_cast<double>(std::size(kept)) ? static_cast<long>(positions)
                                                                          : static_cast<long>(std::size(kept));
-    sysprefault(kept, static_cast<std::size_t>(expect) * sizeof kept[0]);
+    if (const auto bytes = static_cast<std::size_t>(expect) * sizeof kept[0]; bytes > 64 * 1024)
+        sysprefault(kept, bytes);
     // The row takes the pass's last values only once the job is accepted.
     rowvals scratch = r;
     bool toolong = false;
