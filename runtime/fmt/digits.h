@@ -1,5 +1,5 @@
 // Counts written as decimal digits: two at a time from a table, or eight
-// at once in the bytes of a word.
+// at once as the characters of a word, four from a table of every four.
 #pragma once
 
 #include <array>
@@ -50,22 +50,31 @@ inline int digitcount(std::uint64_t v)
     return n + (v >= pow10of(n) || n == 0 ? 1 : 0);
 }
 
-// The eight decimal digits of x < 10^8 as values in the bytes of a word,
-// the first in its lowest byte: the word is split into its two halves of
-// four digits, their hundreds, then their tens, each step in every lane
-// at once by a multiplication.
-inline std::uint64_t eightvalues(std::uint32_t x)
+// The four digits of every count below 10^4, as the characters of a word,
+// the first in its lowest byte: 40 KB, of which a table's counts touch
+// what they need.
+inline constexpr auto fourdigits = [] {
+    std::array<std::uint32_t, 10000> t{};
+    for (std::uint32_t v = 0; v < 10000; ++v) {
+        std::uint32_t w = 0;
+        for (std::uint32_t k = 0, x = v; k < 4; ++k, x /= 10)
+            w |= ('0' + x % 10) << 8 * (3 - k);
+        t[v] = w;
+    }
+    return t;
+}();
+
+// The eight decimal digits of x < 10^8 as characters in a word, the first
+// in its lowest byte: its halves of four digits each read from the table.
+inline std::uint64_t eightchars(std::uint32_t x)
 {
-    std::uint64_t v = x / 10000 | std::uint64_t{x % 10000} << 32;
-    std::uint64_t t = (v * 10486 >> 20) & 0x0000007F0000007F;  // v / 100 for v < 10^4
-    v = t | (v - t * 100) << 16;
-    t = (v * 103 >> 10) & 0x000F000F000F000F;  // v / 10 for v < 100
-    return t | (v - t * 10) << 8;
+    const std::uint32_t hi = static_cast<std::uint32_t>((std::uint64_t{x} * 3518437209) >> 45);  // x / 10^4
+    return fourdigits[hi] | std::uint64_t{fourdigits[x - hi * 10000]} << 32;
 }
 
-// The characters of eight digit values, the first k zeros turned blanks,
-// k from 0 to 7.
-inline std::uint64_t blankzeros(std::uint64_t values, int k)
+// The characters of eight digits, the first k zeros turned blanks, k from
+// 0 to 7.
+inline std::uint64_t blanklead(std::uint64_t chars, int k)
 {
     static constexpr auto masks = [] {
         std::array<std::uint64_t, 8> t{};
@@ -73,7 +82,14 @@ inline std::uint64_t blankzeros(std::uint64_t values, int k)
             t[i] = ((std::uint64_t{1} << 8 * i) - 1) & 0x1010101010101010;  // '0' - ' '
         return t;
     }();
-    return (values | 0x3030303030303030) - masks[static_cast<std::size_t>(k)];
+    return chars - masks[static_cast<std::size_t>(k)];
+}
+
+// How many of the eight digits lead as zeros, at most 7: a count of 0
+// shows one digit.
+inline int leadingzeros(std::uint64_t chars)
+{
+    return std::countr_zero((chars ^ 0x3030303030303030) | std::uint64_t{1} << 56) >> 3;
 }
 
 }  // namespace fmtcore

@@ -107,10 +107,9 @@ struct ninetext {
     std::uint32_t r;
     if (std::endian::native != std::endian::little || !quickcount(v, pc.scale, r))
         return false;
-    const std::uint64_t values = eightvalues(r);
-    // Leading zeros are the low bytes that are zero; one before the point
-    // stays.
-    int lead = std::countr_zero(values | std::uint64_t{1} << 56) >> 3;
+    const std::uint64_t chars = eightchars(r);
+    // The leading zeros turn blanks, but the one before the point.
+    int lead = leadingzeros(chars);
     lead = lead < pc.cap ? lead : pc.cap;
     t.lead = lead;
     t.prefix = std::signbit(v) ? '-' : pc.positive;
@@ -121,7 +120,7 @@ struct ninetext {
     const std::size_t n = t.prefix && (r >= 10000000 || pc.cap == 0) ? 10 : 9;
     const auto w = static_cast<std::size_t>(pc.cv.width);
     t.total = n > w ? n : w;
-    t.first = blankzeros(values, lead);
+    t.first = blanklead(chars, lead);
     t.second = (t.first >> 8 & pc.before) | pc.point | (t.first & pc.after);
     return true;
 }
@@ -190,13 +189,13 @@ struct inttext {
 {
     if (std::endian::native != std::endian::little || mag >= 100000000)
         return false;
-    const std::uint64_t values = eightvalues(mag);
-    t.lead = std::countr_zero(values | std::uint64_t{1} << 56) >> 3;  // 0 shows one digit
+    const std::uint64_t chars = eightchars(mag);
+    t.lead = leadingzeros(chars);
     t.neg = neg;
     const std::size_t n = static_cast<std::size_t>(8 - t.lead) + (neg ? 1 : 0);
     const auto w = static_cast<std::size_t>(sp.width);
     t.total = n > w ? n : w;
-    t.word = blankzeros(values, t.lead);
+    t.word = blanklead(chars, t.lead);
     return true;
 }
 
