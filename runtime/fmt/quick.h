@@ -49,21 +49,24 @@ inline bool splitfixed(double v, int p, fixedparts &x)
 // The count of v's last shown digit at p decimals, scale being 10^p,
 // where it is below 10^8 and a double product tells it: fastfixed's first
 // step alone, which also turns away NaNs and infinities. Near a half it
-// says nothing.
+// says nothing; away from one by more than that test's margin, the
+// nearest integer to the product is the count.
 inline bool quickcount(double v, double scale, std::uint32_t &r)
 {
     if constexpr (FLT_EVAL_METHOD == 0) {
         const double y = std::fabs(v) * scale;
         if (!(y < 1e8))
             return false;
-        const auto t = static_cast<std::uint32_t>(y);
-        const double frac = y - static_cast<double>(t);  // exact
-        if (!(std::fabs(frac - 0.5) > y * 0x1p-49))
+        // 1.5 * 2^52 added takes y to the nearest integer, held in the low
+        // bits of the sum, and taken away leaves that integer: its
+        // distance from y, exact, is what a fraction's distance from a
+        // half is from a half.
+        constexpr double rounder = 0x1.8p52;
+        const double z = y + rounder;
+        const double off = std::fabs((z - rounder) - y);
+        if (!(0.5 - off > y * 0x1p-49))
             return false;
-        // Away from a half by more than that, y + 0.5 rounds no nearer to
-        // an integer than it was, and its floor is the nearest: the count
-        // sooner than from t and frac.
-        r = static_cast<std::uint32_t>(y + 0.5);
+        r = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(z));
         return r < 100000000;
     } else {
         return false;
