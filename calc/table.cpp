@@ -158,6 +158,8 @@ void table(walk &w, const jobvals &j)
             if (!(steps == 0 ? watchall(w) : watchcut(w, xs)))
                 return;
         } else {
+            // The values watchall and watchcut take, spelt out again: taken
+            // through one helper for both, the pass measured a third slower.
             const double after = steps == 0 ? spread(r.x, r.y, r.angle, r.XF, r.DX, r.YF, r.DY, r.WD)
                                  : xs       ? spread(r.y, r.YF, r.WD)
                                             : spread(r.x, r.y, r.XF, r.YF, r.WD);
