@@ -20,6 +20,29 @@ inline bool roomfor(const sink &s, const rtformat &f)
     return f.bound != 0 && f.bound <= room(s) && length(s) <= INT_MAX - f.bound;
 }
 
+// An integer lane's argument: an int, or an unsigned for %u, as its
+// magnitude and sign.
+struct intarg {
+    unsigned mag;
+    bool neg;
+};
+
+inline intarg nextint(const rtpiece &pc, std::va_list &ap)
+{
+    if (pc.cv.conv == 'u')
+        return {va_arg(ap, unsigned), false};
+    const int v = va_arg(ap, int);
+    return {v < 0 ? 0U - static_cast<unsigned>(v) : static_cast<unsigned>(v), v < 0};
+}
+
+// A nine-lane field its lane turned away: the fixed lane, which checks its
+// own room (the format's bound is the nine lane's), or the general way.
+void ninefallback(sink &s, const rtpiece &pc, double v)
+{
+    if (!quickfixed(s, pc, v, false))
+        putreal(s, pc.cv, v);
+}
+
 // Applies the compiled pieces from piece from on; false once the text has
 // passed INT_MAX. The first field to take another way than its quick
 // lane ends the lanes' being sure of their room.
@@ -37,10 +60,7 @@ bool apply(sink &s, const rtformat &f, std::va_list &args, int from = 0)
             const double v = va_arg(args, double);
             if (quicknine(s, pc, v, sure))
                 continue;
-            // The bound is the nine lane's: the fixed lane checks its own.
-            if (quickfixed(s, pc, v, false))
-                continue;
-            putreal(s, pc.cv, v);
+            ninefallback(s, pc, v);
             break;
         }
         case fixed: {
@@ -51,18 +71,10 @@ bool apply(sink &s, const rtformat &f, std::va_list &args, int from = 0)
             break;
         }
         case integer: {
-            if (pc.cv.conv == 'u') {
-                const unsigned v = va_arg(args, unsigned);
-                if (quickint(s, pc.cv, v, false, sure))
-                    continue;
-                putint(s, pc.cv, v, false, false);
-            } else {
-                const int v = va_arg(args, int);
-                const unsigned mag = v < 0 ? 0U - static_cast<unsigned>(v) : static_cast<unsigned>(v);
-                if (quickint(s, pc.cv, mag, v < 0, sure))
-                    continue;
-                putint(s, pc.cv, mag, v < 0, true);
-            }
+            const intarg a = nextint(pc, args);
+            if (quickint(s, pc.cv, a.mag, a.neg, sure))
+                continue;
+            putint(s, pc.cv, a.mag, a.neg, pc.cv.conv != 'u');
             break;
         }
         case plain:
@@ -160,25 +172,16 @@ int core(sink &s, const char *fmt, std::va_list ap)
                 continue;
             }
             s.at = at;
-            if (!quickfixed(s, pc, v, false))
-                putreal(s, pc.cv, v);
+            ninefallback(s, pc, v);
         } else if (pc.lane == integer) {
-            unsigned mag;
-            bool neg = false;
-            if (pc.cv.conv == 'u') {
-                mag = va_arg(ap, unsigned);
-            } else {
-                const int v = va_arg(ap, int);
-                neg = v < 0;
-                mag = neg ? 0U - static_cast<unsigned>(v) : static_cast<unsigned>(v);
-            }
+            const intarg a = nextint(pc, ap);
             inttext t;
-            if (intmake(pc.cv, mag, neg, t)) {
+            if (intmake(pc.cv, a.mag, a.neg, t)) {
                 at = intwrite(at, t);
                 continue;
             }
             s.at = at;
-            putint(s, pc.cv, mag, neg, pc.cv.conv != 'u');
+            putint(s, pc.cv, a.mag, a.neg, pc.cv.conv != 'u');
         } else {
             continue;
         }
