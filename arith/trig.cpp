@@ -1,4 +1,4 @@
-// Correctly rounded sine and cosine on [-2, 2].
+// Correctly rounded sine and cosine, quickly on [-2, 2].
 //
 // The fast path works in double-double arithmetic (an unevaluated sum
 // hi + lo of doubles, about 106 bits): the argument is taken into
@@ -6,71 +6,22 @@
 // series is summed there to a relative error far below 2^-96. When the
 // result lies so near the midpoint between two doubles that this error
 // could decide the rounding, the slow path evaluates the same series in
-// 256-bit fixed point, 250 bits below the point, and rounds that.
-//
-// Products of doubles are split (Dekker), not fused: the same operations
-// on every system, contraction into fma left off for this file.
+// 256-bit fixed point, 250 bits below the point, and rounds that. Past 2
+// only the slow path is taken, to 32. Nothing here calls the C library's
+// mathematics, and products are split, not fused (arith/dd.h).
 #include "arith/trig.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+
+#include "arith/binary.h"
+#include "arith/dd.h"
 
 namespace {
 
-// ---- double-double ----------------------------------------------------
-
-struct dd {
-    double hi, lo;
-};
-
-dd twosum(double a, double b)
-{
-    double s = a + b;
-    double bb = s - a;
-    return {s, (a - (s - bb)) + (b - bb)};
-}
-
-dd quicksum(double a, double b)  // |a| >= |b|
-{
-    double s = a + b;
-    return {s, b - (s - a)};
-}
-
-dd twoprod(double a, double b)
-{
-    constexpr double split = 134217729.0;  // 2^27 + 1
-    double p = a * b;
-    double ca = split * a, cb = split * b;
-    double ahi = ca - (ca - a), alo = a - ahi;
-    double bhi = cb - (cb - b), blo = b - bhi;
-    return {p, ((ahi * bhi - p) + ahi * blo + alo * bhi) + alo * blo};
-}
-
-dd add(dd a, dd b)
-{
-    dd s = twosum(a.hi, b.hi);
-    dd t = twosum(a.lo, b.lo);
-    s.lo += t.hi;
-    s = quicksum(s.hi, s.lo);
-    s.lo += t.lo;
-    return quicksum(s.hi, s.lo);
-}
-
-dd mul(dd a, dd b)
-{
-    dd p = twoprod(a.hi, b.hi);
-    p.lo += a.hi * b.lo + a.lo * b.hi;
-    return quicksum(p.hi, p.lo);
-}
-
-dd divint(dd a, double k)  // k a small integer, exact in a double
-{
-    double q1 = a.hi / k;
-    dd p = twoprod(q1, k);
-    double r = ((a.hi - p.hi) - p.lo + a.lo) / k;
-    return quicksum(q1, r);
-}
+using namespace ddmath;
 
 // pi/2 as three doubles, 159 bits.
 constexpr double pio2[3] = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54, -0x1.f1976b7ed8fbcp-110};
@@ -121,8 +72,8 @@ bool decided(dd v)
     if (v.hi == 0)
         return false;
     const double a = std::fabs(v.hi);
-    const double up = std::nextafter(a, INFINITY) - a;
-    const double down = a - std::nextafter(a, 0.0);
+    const double up = binary::nextup(a) - a;
+    const double down = a - binary::nextdown(a);
     const double err = a * 0x1p-96;
     const bool towardup = (v.lo > 0) == (v.hi > 0);
     const double half = (towardup ? up : down) / 2;
@@ -223,10 +174,17 @@ fixed fromdouble(double d)
     r.neg = std::signbit(d);
     if (d == 0)
         return r;
-    int e;
-    double m = std::frexp(std::fabs(d), &e);  // d = m * 2^e, m in [0.5, 1)
-    auto q = static_cast<std::uint64_t>(std::ldexp(m, 53));  // d = q * 2^(e - 53)
-    int shift = fracbits + e - 53;  // where q's lowest bit goes
+    // |d| = q 2^e, q the significand with its leading bit (none below the
+    // normal doubles).
+    const auto bits = std::bit_cast<std::uint64_t>(d) & ~(std::uint64_t{1} << 63);
+    const int be = static_cast<int>(bits >> 52);
+    std::uint64_t q = bits & ((std::uint64_t{1} << 52) - 1);
+    int e = -1074;
+    if (be != 0) {
+        q |= std::uint64_t{1} << 52;
+        e = be - 1075;
+    }
+    int shift = fracbits + e;  // where q's lowest bit goes
     for (int b = 0; b < 53; ++b) {
         if (!(q >> b & 1))
             continue;
@@ -300,7 +258,8 @@ double todouble(const fixed &v)
         rest = bit(i);
     if (bit(roundbit) && (rest || (q & 1)))
         ++q;
-    double d = std::ldexp(static_cast<double>(q), top - 52 - fracbits);
+    // 2^-302 at the least: a normal power, and the product exact.
+    double d = static_cast<double>(q) * binary::pow2(top - 52 - fracbits);
     return v.neg ? -d : d;
 }
 
@@ -311,18 +270,33 @@ double todouble(const fixed &v)
 // fixed point's 250 bits would see t at all.
 constexpr double tiny = 0x1p-27;
 
+// Past 2 the argument is reduced by k pi/2 in the fixed point too, which
+// holds it while k pi/2 stays below 64.
+constexpr double widest = 32;
+
 double slow(double t, bool cosine)
 {
     if (std::fabs(t) < tiny)
         return cosine ? 1.0 : t;
-    fixed r = fromdouble(std::fabs(t));
-    bool swap = false;
-    if (std::fabs(t) > 0.785398163397448) {
+    if (!(std::fabs(t) < widest))
+        return std::numeric_limits<double>::quiet_NaN();
+    const double a = std::fabs(t);
+    fixed r = fromdouble(a);
+    bool swap = false, negate = false;
+    if (a > 2) {
+        const int k = static_cast<int>(a / pio2[0] + 0.5);
+        r = fadd(r, fmul(halfpi(), fromdouble(k)), true);
+        swap = k & 1;
+        // sin, cos of r + k pi/2: sin, cos; cos, -sin; -sin, -cos; -cos, sin.
+        negate = cosine ? (k + 1) & 2 : k & 2;
+    } else if (a > 0.785398163397448) {
         r = fadd(halfpi(), r, true);
         swap = true;
     }
     bool c = cosine != swap;
     double v = todouble(fseries(r, c));
+    if (negate)
+        v = -v;
     return !cosine && std::signbit(t) ? -v : v;
 }
 
@@ -331,7 +305,7 @@ double fast(double t, bool cosine)
     if (std::fabs(t) < tiny)
         return cosine ? 1.0 : t;  // sin keeps the zero's sign
     if (!(std::fabs(t) <= 2))
-        return cosine ? std::cos(t) : std::sin(t);
+        return slow(t, cosine);
     const double a = std::fabs(t);
     dd r;
     bool swap = reduce(a, r);

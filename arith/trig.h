@@ -1,7 +1,7 @@
-// Sine and cosine correctly rounded (to the double nearest the true value)
-// for |t| up to 2, the angles of the cut table and a margin past pi/2: the
-// same bits on every system, whatever its C library gives. Outside that
-// range they are the library's.
+// Sine and cosine correctly rounded (to the double nearest the true value):
+// quickly for |t| up to 2, the angles of the cut table and a margin past
+// pi/2, and slowly up to 32: the same bits on every system, whatever its C
+// library gives. Past 32, and for a NaN or an infinity, they are NaN.
 #pragma once
 
 double crsin(double t);

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "arith/binary.h"
+
 namespace {
 
 __extension__ typedef unsigned __int128 u128;
@@ -91,7 +93,7 @@ xfloat::operator double() const
             ++q;
         qe = e + drop;
     }
-    double r = std::ldexp(static_cast<double>(q), qe);  // exact, or an infinity
+    double r = binary::scaled(static_cast<double>(q), qe);  // exact, or an infinity
     return neg ? -r : r;
 }
 

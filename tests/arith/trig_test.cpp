@@ -64,6 +64,38 @@ TEST(Trig, NearTheLibraryAndExactAtTheEdges)
     EXPECT_EQ(crsin(90 * radfactor), 1.0);
 }
 
+TEST(Trig, PastTwoSlowlyToThirtyTwoAndNaNBeyond)
+{
+    // Every quadrant, both signs: within a unit in the last place of the
+    // C library, mostly its very bits, and where a multiple of pi/2 leaves
+    // little, what the double short of it leaves.
+    std::mt19937_64 rng(32);
+    std::uniform_real_distribution<double> angle(-32, 32);
+    int libraryoff = 0;
+    for (int i = 0; i < 4000; ++i) {
+        double t = angle(rng);
+        if (std::fabs(t) <= 2)
+            continue;
+        for (auto [ours, lib] : {std::pair{crsin(t), std::sin(t)}, std::pair{crcos(t), std::cos(t)}}) {
+            if (ours == lib)
+                continue;
+            ++libraryoff;
+            EXPECT_EQ(std::nextafter(ours, lib), lib) << std::hexfloat << t;
+        }
+    }
+    EXPECT_LT(libraryoff, 40);
+    constexpr double pi = 0x1.921fb54442d18p+1;
+    EXPECT_EQ(crsin(pi), 0x1.1a62633145c07p-53);
+    EXPECT_EQ(crsin(-pi), -0x1.1a62633145c07p-53);
+    EXPECT_EQ(crcos(pi), -1.0);
+    EXPECT_EQ(crcos(3 * pi / 2), std::cos(3 * pi / 2));
+    EXPECT_EQ(crsin(10 * pi), std::sin(10 * pi));
+    for (double t : {32.0, -40.0, 1e300, HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+        EXPECT_TRUE(std::isnan(crsin(t))) << t;
+        EXPECT_TRUE(std::isnan(crcos(t))) << t;
+    }
+}
+
 TEST(Trig, AnglesOfTheTablesAsTheLibraryHasThem)
 {
     // Every angle of ordinary tables: there the C library of this system
