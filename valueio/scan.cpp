@@ -1,8 +1,10 @@
 // Conversions of the prompted entry.
 #include "valueio/scan.h"
 
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -14,9 +16,19 @@ unsigned long long lowbits(double d)
 {
     if (!std::isfinite(d))
         return 0;
-    // The integer part modulo 2^64 is exact in a double.
-    double m = std::fmod(std::trunc(std::fabs(d)), 18446744073709551616.0);
-    auto v = static_cast<unsigned long long>(m);
+    // The integer part modulo 2^64: below 2^64 the conversion's own, and
+    // above it the significand moved up by the exponent, whatever passes
+    // the top bit gone.
+    const double a = std::fabs(d);
+    unsigned long long v;
+    if (a < 18446744073709551616.0) {
+        v = static_cast<unsigned long long>(a);
+    } else {
+        const auto bits = std::bit_cast<std::uint64_t>(a);
+        const int shift = static_cast<int>(bits >> 52) - 1075;  // 12 or more
+        const std::uint64_t q = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+        v = shift < 64 ? q << shift : 0;
+    }
     return d < 0 ? 0 - v : v;
 }
 

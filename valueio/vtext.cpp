@@ -7,6 +7,7 @@
 
 #include "runtime/fmt.h"
 #include "valueio/convspec.h"
+#include "valueio/tens.h"
 #include "valueio/valueio.h"
 
 namespace {
@@ -81,10 +82,10 @@ void engineer(T v, double &mant, int &exp)
     T m = 0;
     if (v != 0) {
         ext mag = std::fabs(ext{v});
-        exp = static_cast<int>(std::floor(std::log10(static_cast<double>(mag))));
+        exp = floorlog10(static_cast<double>(mag));
         // Below the normal doubles a power of ten for the scale overflows
         // a double; the extended one does not.
-        ext scale = -exp <= 308 ? ext{std::pow(10.0, -exp)} : std::pow(10.0L, -exp);
+        ext scale = -exp <= 308 ? ext{tenpow(-exp)} : tenpowl(-exp);
         m = static_cast<T>(mag * scale);
         while (exp % 3 != 0 || m < 1) {
             m = static_cast<T>(10 * ext{m});
