@@ -41,7 +41,9 @@ TEST(Tens, EveryPowerTheNearestButFiveAsTheLibrary)
         const std::string text = "1e" + std::to_string(k);
         const long double nearest = std::strtold(text.c_str(), nullptr);
         EXPECT_EQ(tenpowl(k), off(k) ? std::nextafter(nearest, HUGE_VALL) : nearest) << k;
-        if (glibc) {
+        // Where long double is wider than the 80-bit format, its pow is
+        // off in bits that never reach the double made from the product.
+        if (glibc && LDBL_MANT_DIG == 64) {
             EXPECT_EQ(tenpowl(k), std::pow(10.0L, k)) << k;
         }
     }
