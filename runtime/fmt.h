@@ -47,10 +47,10 @@ struct rtpiece {
     bool lines;          // the literal holds a line end
     char positive;       // what stands before a number not negative:
                          // '+', ' ' or nothing (0)
-    // The report's lane's own constants, set when compiled: 10^prec, how
-    // many zeros may turn blank, and the words that place the point.
+    // The report's lane's own constants, set when compiled: 10^prec, the
+    // bytes whose zeros may turn blanks, and the words that place the point.
     double scale;
-    unsigned char cap;
+    std::uint64_t blankable;
     std::uint64_t before, point, after;
 };
 constexpr int rtmaxpieces = 16;
@@ -70,3 +70,67 @@ bool rtcompile(rtformat &f, const char *fmt);
 // The variadic arguments follow a pointer: va_start takes no reference.
 int rtcsnprintf(char *buf, std::size_t size, const rtformat *f, ...);
 int rtcfprintf(rtfile *file, const rtformat *f, ...);
+
+// A compiled format's argument as a caller's own type gives it, for the
+// calls below: a double, an int or an unsigned.
+struct rtarg {
+    enum : unsigned char { real, sint, uint } kind;
+    union {
+        double d;
+        unsigned u;
+    };
+    rtarg(double v) : kind(real), d(v) {}                         // NOLINT: as a call passes it
+    rtarg(int v) : kind(sint), u(static_cast<unsigned>(v)) {}     // NOLINT
+    rtarg(unsigned v) : kind(uint), u(v) {}                       // NOLINT
+};
+
+// What the typed calls return where a piece wants another way than its
+// quick lane, or the space left may not hold the format's bound: the
+// variadic call then writes the text from its start, as if alone.
+constexpr int rtnotstraight = -2147483647 - 1;
+
+// The compiled format's pieces by their quick lanes alone, from n typed
+// arguments: what rtcsnprintf and rtcfprintf return, or rtnotstraight.
+int rtcsnprintftyped(char *buf, std::size_t size, const rtformat *f, const rtarg *a, int n);
+int rtcfprintftyped(rtfile *file, const rtformat *f, const rtarg *a, int n);
+
+namespace rtdetail {
+template <typename T>
+constexpr bool typed = false;
+template <>
+inline constexpr bool typed<double> = true;
+template <>
+inline constexpr bool typed<int> = true;
+template <>
+inline constexpr bool typed<unsigned> = true;
+}  // namespace rtdetail
+
+// Calls whose arguments are all doubles, ints and unsigneds take these,
+// before the variadic ones (an exact match is preferred to "..."): no
+// variadic list is made for them, and the report's rows, the commonest,
+// cost least.
+template <typename... A>
+int rtcsnprintf(char *buf, std::size_t size, const rtformat *f, A... args)
+{
+    if constexpr (sizeof...(A) > 0 && (rtdetail::typed<A> && ...)) {
+        const rtarg a[] = {args...};
+        const int n = rtcsnprintftyped(buf, size, f, a, static_cast<int>(sizeof...(A)));
+        if (n != rtnotstraight)
+            return n;
+    }
+    using variadic = int (*)(char *, std::size_t, const rtformat *, ...);
+    return static_cast<variadic>(rtcsnprintf)(buf, size, f, args...);
+}
+
+template <typename... A>
+int rtcfprintf(rtfile *file, const rtformat *f, A... args)
+{
+    if constexpr (sizeof...(A) > 0 && (rtdetail::typed<A> && ...)) {
+        const rtarg a[] = {args...};
+        const int n = rtcfprintftyped(file, f, a, static_cast<int>(sizeof...(A)));
+        if (n != rtnotstraight)
+            return n;
+    }
+    using variadic = int (*)(rtfile *, const rtformat *, ...);
+    return static_cast<variadic>(rtcfprintf)(file, f, args...);
+}

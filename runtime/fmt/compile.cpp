@@ -132,7 +132,7 @@ bool compilepieces(rtformat &f, const char *fmt)
         pc.lane = textonly;
         pc.positive = 0;
         pc.scale = 0;
-        pc.cap = 0;
+        pc.blankable = 0;
         pc.before = pc.point = pc.after = 0;
         const char *pct = std::strchr(p, '%');
         // The literal runs to the conversion, and takes the first '%' of

@@ -3,6 +3,7 @@
 #include "runtime/fmt.h"
 
 #include <climits>
+#include <cstring>
 
 #include "runtime/fmt/compile.h"
 #include "runtime/fmt/general.h"
@@ -141,68 +142,126 @@ int core(sink &s, const char *fmt, std::va_list ap)
     return finish(s);
 }
 
-// The report's pieces, inlined where a compiled format is applied: text,
-// the nine lane and ints, while each takes its quick lane in the room the
-// format's bound makes sure of, written from a place kept in a register
-// (the sink's own is reloaded after every byte stored, which may alias
-// it). Anything else, from the piece where it comes, goes to apply.
-[[gnu::always_inline]] inline void quickpieces(sink &s, const rtformat &f, std::va_list &ap)
-{
-    if (!roomfor(s, f)) {
-        apply(s, f, ap);
-        return;
+// Where a straight run stopped: the piece, the place, and the argument
+// when the piece's lane took it and then turned it away.
+struct handover {
+    int i;
+    char *at;
+    bool taken;
+    double v;
+    intarg a;
+};
+
+// The arguments of a straight run: the caller's variadic list, whose
+// every argument is what its piece takes, or typed ones, checked.
+struct listargs {
+    std::va_list &ap;
+    bool real(double &v)
+    {
+        v = va_arg(ap, double);
+        return true;
     }
-    char *at = s.at;
-    bool general = false;  // a field went the general way: the sink's place is its own
-    int i = 0;
-    for (; i < f.n; ++i) {
+    bool integer(const rtpiece &pc, intarg &a)
+    {
+        a = nextint(pc, ap);
+        return true;
+    }
+};
+
+// An int or unsigned goes to any integer piece, as its bits would through
+// a variadic list; a piece without its kind of argument, or with none
+// left, is turned away.
+struct typedargs {
+    const rtarg *a, *end;
+    bool real(double &v)
+    {
+        if (a == end || a->kind != rtarg::real)
+            return false;
+        v = a++->d;
+        return true;
+    }
+    bool integer(const rtpiece &pc, intarg &r)
+    {
+        if (a == end || a->kind == rtarg::real)
+            return false;
+        const unsigned bits = a++->u;
+        const bool neg = pc.cv.conv != 'u' && static_cast<int>(bits) < 0;
+        r = {neg ? 0U - bits : bits, neg};
+        return true;
+    }
+};
+
+// The report's pieces, inlined where a compiled format is applied, into
+// space known to hold the format's bound: text, the nine lane and ints,
+// written from a place kept in a register, with no sink made. The end of
+// the text, or null at the first piece that takes another way, said in h;
+// crs counts the CRs put before LFs for a file that stores "\n" as CR LF.
+template <typename Args>
+[[gnu::always_inline]] inline char *straight(char *at, const rtformat &f, Args args, bool crlf,
+                                             std::size_t &crs, handover &h)
+{
+    for (int i = 0; i < f.n; ++i) {
         const rtpiece &pc = f.piece[i];
-        if (pc.lane > integer)
-            break;
-        if (pc.litlen) {
-            s.at = at;
-            putliteral(s, pc);
-            at = s.at;
+        const bool cr = crlf && pc.lines;
+        if (pc.lane > integer || (cr && pc.litlen > 1)) {
+            h = {i, at, false, 0, {}};
+            return nullptr;
+        }
+        if (pc.litlen == 1) {
+            // One character, the line end most often: no call for a copy.
+            if (cr) {
+                *at++ = '\r';
+                ++crs;
+            }
+            *at++ = pc.lit[0];
+        } else if (pc.litlen) {
+            std::memcpy(at, pc.lit, pc.litlen);
+            at += pc.litlen;
         }
         if (pc.lane == nine) {
-            const double v = va_arg(ap, double);
+            double v;
             ninetext t;
-            if (ninemake(pc, v, t)) {
-                at = ninewrite(at, t);
-                continue;
+            if (!args.real(v)) {
+                h = {i, at, false, 0, {}};
+                return nullptr;
             }
-            s.at = at;
-            ninefallback(s, pc, v);
+            if (!ninemake(pc, v, t)) {
+                h = {i, at, true, v, {}};
+                return nullptr;
+            }
+            at = ninewrite(at, t);
         } else if (pc.lane == integer) {
-            const intarg a = nextint(pc, ap);
+            intarg a;
             inttext t;
-            if (intmake(pc.cv, a.mag, a.neg, t)) {
-                at = intwrite(at, t);
-                continue;
+            if (!args.integer(pc, a)) {
+                h = {i, at, false, 0, {}};
+                return nullptr;
             }
-            s.at = at;
-            putint(s, pc.cv, a.mag, a.neg, pc.cv.conv != 'u');
-        } else {
-            continue;
+            if (!intmake(pc.cv, a.mag, a.neg, t)) {
+                h = {i, at, true, 0, a};
+                return nullptr;
+            }
+            at = intwrite(at, t);
         }
-        general = true;
-        ++i;
-        break;
     }
-    if (!general)
-        s.at = at;
-    // Not sure of the room after a field that took another way, or a
-    // piece of another kind: the rest goes the general way.
-    if (i < f.n && length(s) <= INT_MAX)
-        apply(s, f, ap, i);
+    return at;
 }
 
-// A compiled format, its arguments taken straight from the caller's own
-// list: no copy of it, which right after va_start costs a stalled load.
-[[gnu::always_inline]] inline int compiled(sink &s, const rtformat &f, std::va_list &ap)
+// The rest of a straight run the general way, into s at h's place: the
+// piece's own argument if its lane took it, then what follows.
+void resume(sink &s, const rtformat &f, std::va_list &ap, const handover &h)
 {
-    quickpieces(s, f, ap);
-    return finish(s);
+    s.at = h.at;
+    int from = h.i;
+    if (h.taken) {
+        const rtpiece &pc = f.piece[from++];
+        if (pc.lane == nine)
+            ninefallback(s, pc, h.v);
+        else
+            putint(s, pc.cv, h.a.mag, h.a.neg, pc.cv.conv != 'u');
+    }
+    if (from < f.n && length(s) <= INT_MAX)
+        apply(s, f, ap, from);
 }
 
 // The terminator of a buffer sink: after the text, or at the start of a
@@ -237,15 +296,100 @@ int rtsnprintf(char *buf, std::size_t size, const char *fmt, ...)
     return n;
 }
 
+namespace {
+
+// A compiled format into a buffer, the general way from the first piece or
+// from where a straight run stopped.
+[[gnu::noinline]] int intobuffer(char *buf, std::size_t size, const rtformat &f, std::va_list &ap,
+                                 const handover *h)
+{
+    sink s = tobuffer(buf, size);
+    if (h)
+        resume(s, f, ap, *h);
+    else
+        apply(s, f, ap);
+    int n = finish(s);
+    terminate(buf, size, s, n);
+    return n;
+}
+
+// And to a stream: from where a straight run into a file's own buffer
+// stopped, its CRs counted.
+[[gnu::noinline]] int intostream(rtfile *file, const rtformat &f, std::va_list &ap,
+                                 const handover *h, std::size_t crs)
+{
+    char stage[stagesize];
+    sink s = tostream(file, stage);
+    s.crs = crs;
+    if (h)
+        resume(s, f, ap, *h);
+    else
+        apply(s, f, ap);
+    return finish(s);
+}
+
+// Whether a buffer of size, or a file's own buffer, holds f's bound.
+bool buffersure(std::size_t size, const rtformat &f)
+{
+    return f.bound != 0 && size > f.bound && f.bound <= INT_MAX;
+}
+
+bool filesure(const rtfile *file, const rtformat &f)
+{
+    return !file->fp && f.bound != 0 && rtbufsize - file->used >= f.bound;
+}
+
+}  // namespace
+
+// The compiled format's arguments are taken straight from the caller's own
+// list: no copy of it, which right after va_start costs a stalled load.
 int rtcsnprintf(char *buf, std::size_t size, const rtformat *f, ...)
 {
     std::va_list ap;
     va_start(ap, f);
-    sink s = tobuffer(buf, size);
-    int n = compiled(s, *f, ap);
+    int n;
+    if (buffersure(size, *f)) {
+        std::size_t crs = 0;
+        handover h;
+        char *end = straight(buf, *f, listargs{ap}, false, crs, h);
+        if (end) [[likely]] {
+            *end = '\0';
+            n = static_cast<int>(end - buf);
+        } else {
+            n = intobuffer(buf, size, *f, ap, &h);
+        }
+    } else {
+        n = intobuffer(buf, size, *f, ap, nullptr);
+    }
     va_end(ap);
-    terminate(buf, size, s, n);
     return n;
+}
+
+int rtcsnprintftyped(char *buf, std::size_t size, const rtformat *f, const rtarg *a, int n)
+{
+    if (!buffersure(size, *f))
+        return rtnotstraight;
+    std::size_t crs = 0;
+    handover h;
+    char *end = straight(buf, *f, typedargs{a, a + n}, false, crs, h);
+    if (!end)
+        return rtnotstraight;
+    *end = '\0';
+    return static_cast<int>(end - buf);
+}
+
+int rtcfprintftyped(rtfile *file, const rtformat *f, const rtarg *a, int n)
+{
+    if (!filesure(file, *f))
+        return rtnotstraight;
+    char *const start = file->buf + file->used;
+    std::size_t crs = 0;
+    handover h;
+    char *end = straight(start, *f, typedargs{a, a + n}, file->text, crs, h);
+    if (!end)
+        return rtnotstraight;
+    file->used = static_cast<std::size_t>(end - file->buf);
+    return file->failed ? -1 : static_cast<int>(static_cast<std::size_t>(end - start) - crs);
 }
 
 int rtvfprintf(rtfile *f, const char *fmt, std::va_list ap)
@@ -268,9 +412,22 @@ int rtcfprintf(rtfile *file, const rtformat *f, ...)
 {
     std::va_list ap;
     va_start(ap, f);
-    char stage[stagesize];
-    sink s = tostream(file, stage);
-    int n = compiled(s, *f, ap);
+    int n;
+    // Straight into a file's own buffer while it has room for the bound.
+    if (filesure(file, *f)) {
+        char *const start = file->buf + file->used;
+        std::size_t crs = 0;
+        handover h;
+        char *end = straight(start, *f, listargs{ap}, file->text, crs, h);
+        if (end) [[likely]] {
+            file->used = static_cast<std::size_t>(end - file->buf);
+            n = file->failed ? -1 : static_cast<int>(static_cast<std::size_t>(end - start) - crs);
+        } else {
+            n = intostream(file, *f, ap, &h, crs);
+        }
+    } else {
+        n = intostream(file, *f, ap, nullptr, 0);
+    }
     va_end(ap);
     return n;
 }

@@ -79,7 +79,8 @@ inline bool quickcount(double v, double scale, std::uint32_t &r)
 // that overlap: the first holds the eight digits, their leading zeros but
 // the one before the point turned blanks; the second, one character on,
 // holds the digits after the point moved up one and the point before
-// them. The sign goes on the last blank.
+// them. The sign goes on the last blank, or before them all when there is
+// none.
 
 // A nine-lane piece's constants, from its precision p: the bytes of the
 // second word that take the first word's digits before the point, moved
@@ -89,41 +90,63 @@ inline void ninesetup(rtpiece &pc)
     const int p = pc.cv.prec;
     const std::uint64_t low = (std::uint64_t{1} << 8 * (7 - p)) - 1;
     pc.scale = fastfixeddetail::tens[p];
-    pc.cap = static_cast<unsigned char>(7 - p);
+    // '0' - ' ' in each of the 7 - p bytes whose zeros may turn blanks.
+    pc.blankable = ((std::uint64_t{1} << 8 * (7 - p)) - 1) & 0x1010101010101010;
     pc.before = low;
     pc.point = std::uint64_t{'.'} << 8 * (7 - p);
     pc.after = ~((low << 8) | 0xFF);
 }
 
-// A nine-lane field made and not yet written: its two words, how many
-// blanks lead in them, its sign and its length.
+// A nine-lane field made and not yet written: its two words, the sign
+// where no blank in them takes it, and its length.
 struct ninetext {
     std::uint64_t first, second;
-    int lead;
-    char prefix;
+    char tenth;
     std::size_t total;
 };
+
+// The count where the double product could not tell it, near a half: in
+// integers, by fastfixed; 10^8 or more where it cannot be told so or the
+// nine lane cannot write it. Out of line, as few values come here, and
+// returned, not stored: no local of the caller's has its address taken.
+[[gnu::cold, gnu::noinline]] inline std::uint64_t ninecount(double v, int prec)
+{
+    std::uint64_t c;
+    return fastfixed(v, prec, c) ? c : UINT64_MAX;
+}
 
 // False where another lane must write v.
 [[gnu::always_inline]] inline bool ninemake(const rtpiece &pc, double v, ninetext &t)
 {
     std::uint32_t r;
-    if (std::endian::native != std::endian::little || !quickcount(v, pc.scale, r))
+    if (std::endian::native != std::endian::little)
         return false;
+    if (!quickcount(v, pc.scale, r)) {
+        const std::uint64_t c = ninecount(v, pc.cv.prec);
+        if (c >= 100000000)
+            return false;
+        r = static_cast<std::uint32_t>(c);
+    }
     const std::uint64_t chars = eightchars(r);
-    // The leading zeros turn blanks, but the one before the point.
-    int lead = leadingzeros(chars);
-    lead = lead < pc.cap ? lead : pc.cap;
-    t.lead = lead;
-    t.prefix = std::signbit(v) ? '-' : pc.positive;
+    // The leading zeros turn blanks, but the one before the point: every
+    // byte below the lowest digit that is not 0 (the borrow's ones stop
+    // at its bit 4, as a digit is below 16), within the blankable ones.
+    const std::uint64_t d = chars - 0x3030303030303030;
+    const std::uint64_t blanks = ((d & (0 - d)) - 1) & pc.blankable;
+    const char prefix = std::signbit(v) ? '-' : pc.positive;
     // The field is its width, nine or more, unless a sign and no blank to
     // put it on need ten: eight digits, or seven decimals, whose point
     // leaves no zero to turn blank. Known from the count before its digits
     // are made, so the stores' places are known early.
-    const std::size_t n = t.prefix && (r >= 10000000 || pc.cap == 0) ? 10 : 9;
+    const bool ten = prefix && (r >= 10000000 || pc.blankable == 0);
+    const std::size_t n = ten ? 10 : 9;
     const auto w = static_cast<std::size_t>(pc.cv.width);
     t.total = n > w ? n : w;
-    t.first = blanklead(chars, lead);
+    t.tenth = ten ? prefix : 0;
+    // The sign on the last blank, the highest: a 1 in its byte times the
+    // sign's distance from a blank.
+    const std::uint64_t last = (blanks ^ blanks >> 8) >> 4;
+    t.first = chars - blanks + last * static_cast<std::uint64_t>(prefix ? prefix - ' ' : 0);
     t.second = (t.first >> 8 & pc.before) | pc.point | (t.first & pc.after);
     return true;
 }
@@ -136,8 +159,8 @@ struct ninetext {
         std::memset(at, ' ', t.total - 9);
     std::memcpy(end - 9, &t.first, 8);
     std::memcpy(end - 8, &t.second, 8);
-    if (t.prefix)
-        end[t.lead - 10] = t.prefix;
+    if (t.tenth)
+        end[-10] = t.tenth;
     return end;
 }
 

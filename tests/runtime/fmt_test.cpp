@@ -482,6 +482,12 @@ TEST(RealText, QuickFieldAsTheGeneralOne)
 // quick lanes can write): the report's row against its fields with '#',
 // which takes them the general way, and every row against the same format
 // applied on the fly.
+// The variadic call itself, which calls of doubles and ints alone reach
+// only where a field takes another way.
+using variadic = int (*)(char *, std::size_t, const rtformat *, ...);
+const variadic listed = rtcsnprintf;
+
+// Typed and variadic, the same.
 TEST(RealText, CompiledRowAsTheGeneralOneInEveryBuffer)
 {
     struct rowcase {
@@ -512,15 +518,18 @@ TEST(RealText, CompiledRowAsTheGeneralOneInEveryBuffer)
                     std::iota(sizes.begin(), sizes.end(), 0);
                     sizes.push_back(256);
                     for (std::size_t size : sizes) {
+                      for (bool typed : {true, false}) {
                         std::vector<char> buf(size + 16, '#');
-                        const int n = rtcsnprintf(buf.data(), size, &f, N, v[0], v[1], v[2], v[3], v[4]);
-                        ASSERT_EQ(n, static_cast<int>(want.size())) << c.quick << " " << size;
+                        const int n = typed ? rtcsnprintf(buf.data(), size, &f, N, v[0], v[1], v[2], v[3], v[4])
+                                            : listed(buf.data(), size, &f, N, v[0], v[1], v[2], v[3], v[4]);
+                        ASSERT_EQ(n, static_cast<int>(want.size())) << c.quick << " " << size << " " << typed;
                         if (size > 0) {
                             ASSERT_EQ(std::string(buf.data()), want.substr(0, size - 1)) << c.quick << " " << size;
                         }
                         for (std::size_t k = size; k < buf.size(); ++k)
                             ASSERT_EQ(buf[k], '#') << "written past the buffer at " << k;
                         ++compared;
+                      }
                     }
                 }
             }
@@ -596,10 +605,15 @@ TEST(Streams, TextFileStoresLineEndsAsCrLf)
     ASSERT_TRUE(rtcompile(row, "%3d%9.3lf%+9.3lf\n"));
     std::string want;
     char buf[128];
+    using variadicfile = int (*)(rtfile *, const rtformat *, ...);
+    const variadicfile listedfile = rtcfprintf;
     for (int i = 0; i < 3000; ++i) {  // more than one buffer of rows
-        const int n = rtcsnprintf(buf, sizeof buf, &row, i, i * 0.0305, -0.0125);
+        // Some too large for the quick lanes, in the middle of the row;
+        // the calls typed and variadic by turns.
+        const double x = i % 97 ? i * 0.0305 : 1e9 + i;
+        const int n = rtcsnprintf(buf, sizeof buf, &row, i, x, -0.0125);
         want += buf;
-        ASSERT_EQ(rtcfprintf(f, &row, i, i * 0.0305, -0.0125), n);
+        ASSERT_EQ(i % 2 ? rtcfprintf(f, &row, i, x, -0.0125) : listedfile(f, &row, i, x, -0.0125), n);
     }
     std::string lines;
     for (int i = 0; i < 20000; ++i)
