@@ -18,6 +18,25 @@ bool samebits(double a, double b)
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
+// How many of n sines and n cosines of arguments drawn in [lo, hi) are not
+// the C library's; each that is not must be a unit in the last place off.
+int offthelibrary(unsigned seed, double lo, double hi, int n)
+{
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> angle(lo, hi);
+    int off = 0;
+    for (int i = 0; i < n; ++i) {
+        const double t = angle(rng);
+        for (auto [ours, lib] : {std::pair{crsin(t), std::sin(t)}, std::pair{crcos(t), std::cos(t)}}) {
+            if (ours == lib)
+                continue;
+            ++off;
+            EXPECT_EQ(std::nextafter(ours, lib), lib) << std::hexfloat << t;
+        }
+    }
+    return off;
+}
+
 TEST(Trig, FastPathIsTheSlowOnesRounding)
 {
     std::mt19937_64 rng(20261222);
@@ -40,19 +59,7 @@ TEST(Trig, NearTheLibraryAndExactAtTheEdges)
     // The C library is off by a unit in the last place on a few arguments
     // in a thousand; where it is, the slow path says which is right, and
     // never the library.
-    std::mt19937_64 rng(7);
-    std::uniform_real_distribution<double> angle(0, 1.5707963267948966);
-    int libraryoff = 0;
-    for (int i = 0; i < 20000; ++i) {
-        double t = angle(rng);
-        for (auto [ours, lib] : {std::pair{crsin(t), std::sin(t)}, std::pair{crcos(t), std::cos(t)}}) {
-            if (ours == lib)
-                continue;
-            ++libraryoff;
-            EXPECT_EQ(std::fabs(std::nextafter(ours, lib) - lib), 0) << std::hexfloat << t;
-        }
-    }
-    EXPECT_LT(libraryoff, 200);
+    EXPECT_LT(offthelibrary(7, 0, 1.5707963267948966, 20000), 200);
     EXPECT_EQ(crsin(0.0), 0.0);
     EXPECT_TRUE(std::signbit(crsin(-0.0)));
     EXPECT_EQ(crcos(0.0), 1.0);
@@ -69,21 +76,8 @@ TEST(Trig, PastTwoSlowlyToThirtyTwoAndNaNBeyond)
     // Every quadrant, both signs: within a unit in the last place of the
     // C library, mostly its very bits, and where a multiple of pi/2 leaves
     // little, what the double short of it leaves.
-    std::mt19937_64 rng(32);
-    std::uniform_real_distribution<double> angle(-32, 32);
-    int libraryoff = 0;
-    for (int i = 0; i < 4000; ++i) {
-        double t = angle(rng);
-        if (std::fabs(t) <= 2)
-            continue;
-        for (auto [ours, lib] : {std::pair{crsin(t), std::sin(t)}, std::pair{crcos(t), std::cos(t)}}) {
-            if (ours == lib)
-                continue;
-            ++libraryoff;
-            EXPECT_EQ(std::nextafter(ours, lib), lib) << std::hexfloat << t;
-        }
-    }
-    EXPECT_LT(libraryoff, 40);
+    EXPECT_LT(offthelibrary(32, 2, 32, 2000), 20);
+    EXPECT_LT(offthelibrary(33, -32, -2, 2000), 20);
     constexpr double pi = 0x1.921fb54442d18p+1;
     EXPECT_EQ(crsin(pi), 0x1.1a62633145c07p-53);
     EXPECT_EQ(crsin(-pi), -0x1.1a62633145c07p-53);
