@@ -487,7 +487,33 @@ TEST(RealText, QuickFieldAsTheGeneralOne)
 using variadic = int (*)(char *, std::size_t, const rtformat *, ...);
 const variadic listed = rtcsnprintf;
 
-// Typed and variadic, the same.
+// A compiled row into every buffer up to one past its text and one with
+// room for the format's bound, by the typed call and the variadic one: the
+// text cut where the buffer ends, its whole length returned, and nothing
+// written past the buffer. Returns how many it tried.
+int everybuffer(const rtformat &f, const char *format, const std::string &want, int N, const double (&v)[5])
+{
+    std::vector<std::size_t> sizes(want.size() + 2);
+    std::iota(sizes.begin(), sizes.end(), 0);
+    sizes.push_back(256);
+    int tried = 0;
+    for (std::size_t size : sizes) {
+        for (bool typed : {true, false}) {
+            std::vector<char> buf(size + 16, '#');
+            const int n = typed ? rtcsnprintf(buf.data(), size, &f, N, v[0], v[1], v[2], v[3], v[4])
+                                : listed(buf.data(), size, &f, N, v[0], v[1], v[2], v[3], v[4]);
+            EXPECT_EQ(n, static_cast<int>(want.size())) << format << " " << size << " " << typed;
+            if (size > 0) {
+                EXPECT_EQ(std::string(buf.data()), want.substr(0, size - 1)) << format << " " << size;
+            }
+            for (std::size_t k = size; k < buf.size(); ++k)
+                EXPECT_EQ(buf[k], '#') << "written past the buffer at " << k;
+            ++tried;
+        }
+    }
+    return tried;
+}
+
 TEST(RealText, CompiledRowAsTheGeneralOneInEveryBuffer)
 {
     struct rowcase {
@@ -513,24 +539,8 @@ TEST(RealText, CompiledRowAsTheGeneralOneInEveryBuffer)
                     if (c.general) {
                         ASSERT_EQ(want, fmt(c.general, N, v[0], v[1], v[2], v[3], v[4]));
                     }
-                    // Up to one past the text, and one with room for the bound.
-                    std::vector<std::size_t> sizes(want.size() + 2);
-                    std::iota(sizes.begin(), sizes.end(), 0);
-                    sizes.push_back(256);
-                    for (std::size_t size : sizes) {
-                      for (bool typed : {true, false}) {
-                        std::vector<char> buf(size + 16, '#');
-                        const int n = typed ? rtcsnprintf(buf.data(), size, &f, N, v[0], v[1], v[2], v[3], v[4])
-                                            : listed(buf.data(), size, &f, N, v[0], v[1], v[2], v[3], v[4]);
-                        ASSERT_EQ(n, static_cast<int>(want.size())) << c.quick << " " << size << " " << typed;
-                        if (size > 0) {
-                            ASSERT_EQ(std::string(buf.data()), want.substr(0, size - 1)) << c.quick << " " << size;
-                        }
-                        for (std::size_t k = size; k < buf.size(); ++k)
-                            ASSERT_EQ(buf[k], '#') << "written past the buffer at " << k;
-                        ++compared;
-                      }
-                    }
+                    compared += everybuffer(f, c.quick, want, N, v);
+                    ASSERT_FALSE(HasFailure()) << N;  // the first row that fails, alone
                 }
             }
         }
