@@ -339,6 +339,21 @@ bool filesure(const rtfile *file, const rtformat &f)
     return !file->fp && f.bound != 0 && rtbufsize - file->used >= f.bound;
 }
 
+// A straight run's text ended at end: terminated in the buffer, or kept
+// in the file's, where it began at start. Its length, without the CRs; a
+// file that failed before says so.
+int endinbuffer(char *buf, char *end)
+{
+    *end = '\0';
+    return static_cast<int>(end - buf);
+}
+
+int endinfile(rtfile *file, const char *start, char *end, std::size_t crs)
+{
+    file->used = static_cast<std::size_t>(end - file->buf);
+    return file->failed ? -1 : static_cast<int>(static_cast<std::size_t>(end - start) - crs);
+}
+
 }  // namespace
 
 // The compiled format's arguments are taken straight from the caller's own
@@ -352,12 +367,10 @@ int rtcsnprintf(char *buf, std::size_t size, const rtformat *f, ...)
         std::size_t crs = 0;
         handover h;
         char *end = straight(buf, *f, listargs{ap}, false, crs, h);
-        if (end) [[likely]] {
-            *end = '\0';
-            n = static_cast<int>(end - buf);
-        } else {
+        if (end) [[likely]]
+            n = endinbuffer(buf, end);
+        else
             n = intobuffer(buf, size, *f, ap, &h);
-        }
     } else {
         n = intobuffer(buf, size, *f, ap, nullptr);
     }
@@ -372,10 +385,7 @@ int rtcsnprintftyped(char *buf, std::size_t size, const rtformat *f, const rtarg
     std::size_t crs = 0;
     handover h;
     char *end = straight(buf, *f, typedargs{a, a + n}, false, crs, h);
-    if (!end)
-        return rtnotstraight;
-    *end = '\0';
-    return static_cast<int>(end - buf);
+    return end ? endinbuffer(buf, end) : rtnotstraight;
 }
 
 int rtcfprintftyped(rtfile *file, const rtformat *f, const rtarg *a, int n)
@@ -386,10 +396,7 @@ int rtcfprintftyped(rtfile *file, const rtformat *f, const rtarg *a, int n)
     std::size_t crs = 0;
     handover h;
     char *end = straight(start, *f, typedargs{a, a + n}, file->text, crs, h);
-    if (!end)
-        return rtnotstraight;
-    file->used = static_cast<std::size_t>(end - file->buf);
-    return file->failed ? -1 : static_cast<int>(static_cast<std::size_t>(end - start) - crs);
+    return end ? endinfile(file, start, end, crs) : rtnotstraight;
 }
 
 int rtvfprintf(rtfile *f, const char *fmt, std::va_list ap)
@@ -419,12 +426,10 @@ int rtcfprintf(rtfile *file, const rtformat *f, ...)
         std::size_t crs = 0;
         handover h;
         char *end = straight(start, *f, listargs{ap}, file->text, crs, h);
-        if (end) [[likely]] {
-            file->used = static_cast<std::size_t>(end - file->buf);
-            n = file->failed ? -1 : static_cast<int>(static_cast<std::size_t>(end - start) - crs);
-        } else {
+        if (end) [[likely]]
+            n = endinfile(file, start, end, crs);
+        else
             n = intostream(file, *f, ap, &h, crs);
-        }
     } else {
         n = intostream(file, *f, ap, nullptr, 0);
     }
