@@ -96,8 +96,14 @@ class Windows(unittest.TestCase):
         def start(folder):
             os.mkdir(folder)
             tmux("kill-server")
-            tmux("new-session", "-d", "-s", session, "-x", "80", "-y", "25", "-c", folder,
-                 "wine %s; echo status=$?; sleep 30" % exe)
+            # The server killed may still be going away on the same socket:
+            # a session started then fails ("server exited unexpectedly").
+            for _ in range(50):
+                if tmux("new-session", "-d", "-s", session, "-x", "80", "-y", "25", "-c", folder,
+                        "wine %s; echo status=$?; sleep 30" % exe).returncode == 0:
+                    return
+                time.sleep(0.2)
+            self.fail("tmux would not start a session")
 
         def screen(escapes=False):
             args = ["capture-pane", "-p", "-t", session] + (["-e"] if escapes else [])
