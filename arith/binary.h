@@ -25,6 +25,23 @@ inline double scaled(double x, int k)
     return x * pow2(k);
 }
 
+// A finite double's magnitude as q 2^e: q its significand with the leading
+// bit (none below the normal doubles, whose unit is 2^-1074).
+struct parts {
+    std::uint64_t q;
+    int e;
+};
+
+inline parts split(double d)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(d) & ~(std::uint64_t{1} << 63);
+    const int be = static_cast<int>(bits >> 52);
+    const std::uint64_t f = bits & ((std::uint64_t{1} << 52) - 1);
+    if (be == 0)
+        return {f, -1074};
+    return {f | std::uint64_t{1} << 52, be - 1075};
+}
+
 // The doubles next above and next below a positive finite a.
 inline double nextup(double a)
 {

@@ -174,16 +174,7 @@ fixed fromdouble(double d)
     r.neg = std::signbit(d);
     if (d == 0)
         return r;
-    // |d| = q 2^e, q the significand with its leading bit (none below the
-    // normal doubles).
-    const auto bits = std::bit_cast<std::uint64_t>(d) & ~(std::uint64_t{1} << 63);
-    const int be = static_cast<int>(bits >> 52);
-    std::uint64_t q = bits & ((std::uint64_t{1} << 52) - 1);
-    int e = -1074;
-    if (be != 0) {
-        q |= std::uint64_t{1} << 52;
-        e = be - 1075;
-    }
+    const auto [q, e] = binary::split(d);
     int shift = fracbits + e;  // where q's lowest bit goes
     for (int b = 0; b < 53; ++b) {
         if (!(q >> b & 1))

@@ -50,19 +50,11 @@ xfloat::xfloat(double d)
         neg = std::signbit(d);
         return;
     }
-    auto bits = std::bit_cast<std::uint64_t>(d);
-    neg = bits >> 63;
-    int be = static_cast<int>(bits >> 52 & 0x7FF);
-    std::uint64_t f = bits & ((std::uint64_t{1} << 52) - 1);
-    if (be == 0) {  // below the normal doubles: 2^-1074 units
-        e = -1074;
-    } else {
-        f |= std::uint64_t{1} << 52;
-        e = be - 1075;
-    }
-    int lz = std::countl_zero(f);
-    m = f << lz;
-    e -= lz;
+    neg = std::signbit(d);
+    const auto [q, qe] = binary::split(d);
+    const int lz = std::countl_zero(q);
+    m = q << lz;
+    e = qe - lz;
 }
 
 xfloat::operator double() const

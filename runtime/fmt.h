@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 struct rtfile;
 
@@ -74,14 +75,15 @@ int rtcfprintf(rtfile *file, const rtformat *f, ...);
 // A compiled format's argument as a caller's own type gives it, for the
 // calls below: a double, an int or an unsigned.
 struct rtarg {
-    enum : unsigned char { real, sint, uint } kind;
+    // An int is kept as its bits, as a variadic list passes it to %u.
+    enum : unsigned char { real, integer } kind;
     union {
         double d;
         unsigned u;
     };
-    rtarg(double v) : kind(real), d(v) {}                         // NOLINT: as a call passes it
-    rtarg(int v) : kind(sint), u(static_cast<unsigned>(v)) {}     // NOLINT
-    rtarg(unsigned v) : kind(uint), u(v) {}                       // NOLINT
+    rtarg(double v) : kind(real), d(v) {}                           // NOLINT: as a call passes it
+    rtarg(int v) : kind(integer), u(static_cast<unsigned>(v)) {}    // NOLINT
+    rtarg(unsigned v) : kind(integer), u(v) {}                      // NOLINT
 };
 
 // What the typed calls return where a piece wants another way than its
@@ -96,13 +98,7 @@ int rtcfprintftyped(rtfile *file, const rtformat *f, const rtarg *a, int n);
 
 namespace rtdetail {
 template <typename T>
-constexpr bool typed = false;
-template <>
-inline constexpr bool typed<double> = true;
-template <>
-inline constexpr bool typed<int> = true;
-template <>
-inline constexpr bool typed<unsigned> = true;
+constexpr bool typed = std::is_same_v<T, double> || std::is_same_v<T, int> || std::is_same_v<T, unsigned>;
 }  // namespace rtdetail
 
 // Calls whose arguments are all doubles, ints and unsigneds take these,

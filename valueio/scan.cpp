@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "arith/binary.h"
 #include "valueio/valueio.h"
 
 namespace {
@@ -24,9 +25,7 @@ unsigned long long lowbits(double d)
     if (a < 18446744073709551616.0) {
         v = static_cast<unsigned long long>(a);
     } else {
-        const auto bits = std::bit_cast<std::uint64_t>(a);
-        const int shift = static_cast<int>(bits >> 52) - 1075;  // 12 or more
-        const std::uint64_t q = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+        const auto [q, shift] = binary::split(a);  // shift 12 or more
         v = shift < 64 ? q << shift : 0;
     }
     return d < 0 ? 0 - v : v;

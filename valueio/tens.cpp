@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cstdint>
 
+#include "arith/binary.h"
 #include "arith/dd.h"
 
 namespace {
@@ -52,15 +53,13 @@ dd lnnear1(double f)
 
 int floorlog10(double x)
 {
-    // x = f 2^e with f in [1, 2), then in [sqrt(1/2), sqrt(2)].
-    auto bits = std::bit_cast<std::uint64_t>(x);
-    int e = static_cast<int>(bits >> 52) - 1023;
-    if (e == -1023) {  // subnormal: its leading bit moved up to the top
-        const int shift = std::countl_zero(bits) - 11;
-        bits = (bits << shift) & ((std::uint64_t{1} << 52) - 1);
-        e = -1022 - shift;
-    }
-    double f = std::bit_cast<double>((bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1023} << 52);
+    // x = f 2^e with f in [1, 2), then in [sqrt(1/2), sqrt(2)]: the
+    // significand's leading bit moved to bit 52, a subnormal's too.
+    auto [q, e] = binary::split(x);
+    const int shift = std::countl_zero(q) - 11;
+    q <<= shift;
+    e += 52 - shift;
+    double f = std::bit_cast<double>((q & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1023} << 52);
     if (f > 1.4142135623730951) {
         f /= 2;
         ++e;

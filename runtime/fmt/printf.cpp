@@ -182,7 +182,7 @@ struct typedargs {
     }
     bool integer(const rtpiece &pc, intarg &r)
     {
-        if (a == end || a->kind == rtarg::real)
+        if (a == end || a->kind != rtarg::integer)
             return false;
         const unsigned bits = a++->u;
         const bool neg = pc.cv.conv != 'u' && static_cast<int>(bits) < 0;
