@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "calc/cutmath.h"
-#include "calc/table.h"
+#include "table/cutmath.h"
+#include "table/table.h"
 #include "runtime/fmt.h"
 #include "valueio/valueio.h"
 

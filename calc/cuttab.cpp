@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "calc/calc.h"
-#include "calc/table.h"
+#include "table/table.h"
 #include "console/console.h"
 #include "runtime/fmt.h"
 #include "runtime/fperr.h"

@@ -3,7 +3,7 @@
 // way and hands it to the same table engine as sphturn.
 #include <cstdlib>
 
-#include "calc/table.h"
+#include "table/table.h"
 #include "runtime/fmt.h"
 #include "runtime/stream.h"
 #include "runtime/sysio.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "calc/table.h"
+#include "table/table.h"
 #include "plot/report.h"
 #include "plot/svg.h"
 #include "runtime/fmt.h"

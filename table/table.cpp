@@ -1,13 +1,13 @@
 // The table engine's pass: every row of a job worked out and checked, and
 // what each row shows kept for the writers.
-#include "calc/table.h"
+#include "table/table.h"
 
 #include <cmath>
 #include <initializer_list>
 #include <iterator>
 
 #include "arith/trig.h"
-#include "calc/cutmath.h"
+#include "table/cutmath.h"
 #include "runtime/fmt.h"
 #include "runtime/fperr.h"
 #include "runtime/sysio.h"

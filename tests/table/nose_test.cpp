@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "calc/table.h"
+#include "table/table.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "calc/cutmath.h"
-#include "calc/table.h"
+#include "table/cutmath.h"
+#include "table/table.h"
 
 namespace {
 

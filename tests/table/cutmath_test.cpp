@@ -6,7 +6,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "calc/cutmath.h"
+#include "table/cutmath.h"
 
 namespace {
 

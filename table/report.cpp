@@ -1,9 +1,9 @@
 // The report and the CSV of the table last made, written from its kept
 // rows: the increments are worked out again from the rows either side,
 // with the same extended difference as the pass.
-#include "calc/table.h"
+#include "table/table.h"
 
-#include "calc/cutmath.h"
+#include "table/cutmath.h"
 #include "runtime/fmt.h"
 #include "runtime/stream.h"
 
