@@ -59,17 +59,21 @@ class Windows(unittest.TestCase):
                            capture_output=True, timeout=900)
         self.assertEqual(p.returncode, 0, p.stderr.decode(errors="replace")[-3000:])
 
-    def test_zip_holds_the_programs_and_a_readme_of_its_own(self):
+    def test_zip_holds_one_folder_of_the_programs_and_a_readme_of_its_own(self):
         import zipfile
         out = os.path.join(self.dir, "zip")
         subprocess.run(["cpack", "--config", os.path.join(WINDOWS, "CPackConfig.cmake"), "-G", "ZIP",
                         "-B", out], check=True, capture_output=True, timeout=300)
         zips = glob.glob(os.path.join(out, "sphturn-*-win64.zip"))
         self.assertEqual(len(zips), 1, os.listdir(out))
+        # Unpacked anywhere it leaves one folder, named as the zip is.
+        top = os.path.basename(zips[0])[:-len(".zip")]
+        self.assertRegex(top, r"^sphturn-[0-9]+\.[0-9]+(\.[0-9]+)?-win64$")
         with zipfile.ZipFile(zips[0]) as z:
-            self.assertEqual(sorted(z.namelist()), ["LICENSE", "README.txt", "sphplot.exe",
-                                                    "sphtab.exe", "sphturn.exe"])
-            readme = z.read("README.txt")
+            files = sorted(n for n in z.namelist() if not n.endswith("/"))
+            self.assertEqual(files, [top + "/" + n for n in ("LICENSE", "README.txt", "sphplot.exe",
+                                                             "sphtab.exe", "sphturn.exe")])
+            readme = z.read(top + "/README.txt")
         self.assertNotIn(b"\n", readme.replace(b"\r\n", b""))  # CR LF throughout
         for program in (b"sphturn.exe", b"sphtab.exe", b"sphplot.exe", b"PowerShell",
                         b"Command Prompt"):
