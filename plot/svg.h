@@ -10,6 +10,9 @@
 // inside a printer's usual margins of 10 mm, so that a print at 100% on
 // either is the drawing's true size.
 constexpr double pagewidth = 259, pageheight = 190;
+// The sheet it is printed on, landscape: the narrower of A4's and
+// Letter's widths and the lower of their heights, the drawing centred.
+constexpr double printwidth = 279.4, printheight = 210;
 
 // How the drawing is scaled: to fill the page (ratio 0), or at exactly
 // ratio : 1, page millimetres to the part's.
