@@ -653,11 +653,14 @@ std::string drawsvg(const report &r, const drawopts &o, std::string &error)
          + num(pageheight) + "mm\" viewBox=\"0 0 " + num(pagewidth) + " " + num(pageheight) + "\">\n";
     // Printed from a browser: landscape, on the sheet A4 and Letter both
     // hold, the drawing inside its margins at its own size.
-    char page[160];
-    std::snprintf(page, sizeof page, "<style>@page { size: %smm %smm; margin: %smm %smm; }</style>\n",
-                  num(printwidth).c_str(), num(printheight).c_str(),
-                  num((printheight - pageheight) / 2).c_str(), num((printwidth - pagewidth) / 2).c_str());
-    s += page;
+    if (o.sheet) {
+        char page[160];
+        std::snprintf(page, sizeof page, "<style>@page { size: %smm %smm; margin: %smm %smm; }</style>\n",
+                      num(printwidth).c_str(), num(printheight).c_str(),
+                      num((printheight - pageheight) / 2).c_str(),
+                      num((printwidth - pagewidth) / 2).c_str());
+        s += page;
+    }
     s += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
     std::string title = escape(r.sphereline) + ", " + escape(r.stockline);
     if (r.nose != 0)

@@ -18,6 +18,9 @@ constexpr double printwidth = 279.4, printheight = 210;
 // ratio : 1, page millimetres to the part's.
 struct drawopts {
     double ratio = 0;
+    // The print sheet stated for a browser (CSS @page); off for a drawing
+    // placed inside a page of its own, whose print is the page's.
+    bool sheet = true;
 };
 
 // The drawing; an empty text with why in error when it cannot be drawn:
