@@ -59,6 +59,25 @@ class Windows(unittest.TestCase):
                            capture_output=True, timeout=900)
         self.assertEqual(p.returncode, 0, p.stderr.decode(errors="replace")[-3000:])
 
+    def test_sphplot_draws_the_same_files(self):
+        """The SVG and the PDF of a report byte for byte as the Linux
+        build's, and the version."""
+        report = os.path.join(self.dir, "SPHTURN.OUT")
+        subprocess.run([os.path.join(LINUX, "sphtab"), "-d", "1", "-r", "0.03", "-a", "3",
+                        "-o", report], check=True, timeout=60)
+        for name in ("drawing.svg", "drawing.pdf"):
+            with self.subTest(output=name):
+                mine, theirs = os.path.join(self.dir, "win-" + name), os.path.join(self.dir, name)
+                p = wine(os.path.join(WINDOWS, "sphplot.exe"), "SPHTURN.OUT", "-o", "win-" + name,
+                         capture_output=True, timeout=120, cwd=self.dir)
+                self.assertEqual(p.returncode, 0, p.stderr)
+                subprocess.run([os.path.join(LINUX, "sphplot"), report, "-o", theirs], check=True,
+                               timeout=60)
+                with open(mine, "rb") as a, open(theirs, "rb") as b:
+                    self.assertEqual(a.read(), b.read())
+        p = wine(os.path.join(WINDOWS, "sphplot.exe"), "-V", capture_output=True, timeout=120)
+        self.assertEqual((p.returncode, p.stdout.replace(b"\r\n", b"\n")), (0, b"sphplot 1.0\n"))
+
     def test_zip_holds_one_folder_of_the_programs_and_a_readme_of_its_own(self):
         import zipfile
         out = os.path.join(self.dir, "zip")
