@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,7 @@ std::string num(double v)
     if (!std::isfinite(v))
         v = 0;
     char b[32];
-    std::snprintf(b, sizeof b, "%.4f", v);
+    std::snprintf(b, sizeof b, "%.3f", v);  // a micrometre on the page
     std::string s = b;
     while (!s.empty() && s.back() == '0')
         s.pop_back();
@@ -314,17 +315,55 @@ std::string longcolour(const std::string &c)
     return c;
 }
 
+// The ids a use draws again.
+std::set<std::string> reused(const std::string &svg)
+{
+    std::set<std::string> ids;
+    for (std::size_t at = svg.find("<use href=\"#"); at != std::string::npos;
+         at = svg.find("<use href=\"#", at + 1)) {
+        const std::size_t from = at + 12, to = svg.find('"', from);
+        if (to != std::string::npos)
+            ids.insert(svg.substr(from, to - from));
+    }
+    return ids;
+}
+
 struct renderer {
     painter p;
+    std::set<std::string> reuse;  // ids drawn again by a use
     std::map<std::string, element> byid;
     std::map<std::string, element> clips;  // a clipPath's rectangle
+    // A shape drawn again is written once, as a form both draw: the
+    // largest table's outline and its mirror image.
+    std::vector<std::string> forms;
+    std::map<std::string, std::size_t> formof;
 
-    void shape(const element &e, const attrs &ctx)
+    // The shape's path, or nothing for what is not one.
+    static std::string geometry(const element &e)
+    {
+        painter g;
+        if (e.name == "path")
+            g.path(get(e.own, "d"));
+        else if (e.name == "circle")
+            g.circle(attr(e.own, "cx"), attr(e.own, "cy"), attr(e.own, "r"));
+        else if (e.name == "rect")
+            g.out = num(attr(e.own, "x")) + " " + num(attr(e.own, "y")) + " "
+                    + num(attr(e.own, "width")) + " " + num(attr(e.own, "height")) + " re\n";
+        return g.out;
+    }
+
+    static attrs styled(const element &e, const attrs &ctx)
     {
         attrs a = inherit(ctx, e.own);
         for (const char *k : {"fill", "stroke"})
             if (a.count(k))
                 a[k] = longcolour(a[k]);
+        return a;
+    }
+
+    void shape(const element &e, const attrs &ctx)
+    {
+        const attrs a = styled(e, ctx);
         if (e.name == "text") {
             const double size = attr(a, "font-size", 16);
             double x = attr(e.own, "x");
@@ -356,9 +395,16 @@ struct renderer {
             for (double v : m)
                 p.out += num(v) + " ";
             p.out += "cm\n";
-            element copy = it->second;
-            copy.own.erase("id");
-            shape(copy, ctx);
+            const auto form = formof.find(it->first);
+            if (form != formof.end()) {
+                const char *paint = "n";
+                p.out += style(styled(it->second, ctx), paint) + "/Fm" + std::to_string(form->second)
+                         + " Do\n";
+            } else {
+                element copy = it->second;
+                copy.own.erase("id");
+                shape(copy, ctx);
+            }
             p.out += "Q\n";
             return;
         }
@@ -366,16 +412,19 @@ struct renderer {
             return;  // the white of the page, which a print leaves white
         const char *paint = "n";
         const std::string st = style(a, paint);
-        if (e.name == "path")
-            p.path(get(e.own, "d"));
-        else if (e.name == "circle")
-            p.circle(attr(e.own, "cx"), attr(e.own, "cy"), attr(e.own, "r"));
-        else if (e.name == "rect")
-            p.out += num(attr(e.own, "x")) + " " + num(attr(e.own, "y")) + " "
-                     + num(attr(e.own, "width")) + " " + num(attr(e.own, "height")) + " re\n";
-        else
+        std::string g = geometry(e);
+        if (g.empty())
             return;
-        p.out += st + paint + "\n";
+        g += paint;
+        g += "\n";
+        const std::string id = get(e.own, "id");
+        if (!id.empty() && reuse.count(id)) {
+            formof[id] = forms.size();
+            p.out += st + "/Fm" + std::to_string(forms.size()) + " Do\n";
+            forms.push_back(g);
+        } else {
+            p.out += st + g;
+        }
     }
 
     // Every element from at to the end of the group it is in.
@@ -448,18 +497,28 @@ struct renderer {
 
 // The objects of a one-page PDF around its content stream, with the cross
 // reference table of their byte offsets.
-std::string document(const std::string &content)
+std::string document(const std::string &content, const std::vector<std::string> &forms)
 {
     constexpr double pt = 72 / 25.4;  // points in a millimetre
+    constexpr std::size_t firstform = 7;  // the objects' number after the six below
+    std::string xobjects;
+    for (std::size_t i = 0; i < forms.size(); ++i)
+        xobjects += " /Fm" + std::to_string(i) + " " + std::to_string(firstform + i) + " 0 R";
     std::vector<std::string> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + num(printwidth * pt) + " "
-            + num(printheight * pt) + "] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
+            + num(printheight * pt) + "] /Resources << /Font << /F1 4 0 R >> /XObject <<" + xobjects
+            + " >> >> /Contents 5 0 R >>",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
         "<< /Creator (sphplot) /Producer (sphplot) >>",
     };
+    // A form's coordinates are the page's where it is drawn: millimetres,
+    // and its box all the drawing could reach.
+    for (const std::string &f : forms)
+        objects.push_back("<< /Type /XObject /Subtype /Form /BBox [-1000 -1000 1000 1000] /Length "
+                          + std::to_string(f.size()) + " >>\nstream\n" + f + "endstream");
     std::string pdf = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
     std::vector<std::size_t> at;
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -484,11 +543,12 @@ std::string pdffromsvg(const std::string &svg)
 {
     constexpr double pt = 72 / 25.4;
     renderer r;
+    r.reuse = reused(svg);
     // Millimetres, y down from the drawing's top left corner, the drawing
     // centred on the sheet.
     r.p.out = num(pt) + " 0 0 " + num(-pt) + " " + num((printwidth - pagewidth) / 2 * pt) + " "
               + num((printheight + pageheight) / 2 * pt) + " cm\n";
     std::size_t at = 0;
     r.group(svg, at, attrs{});
-    return document(r.p.out);
+    return document(r.p.out, r.forms);
 }

@@ -236,13 +236,17 @@ class Plot(unittest.TestCase):
             offsets = re.findall(rb"(\d{10}) 00000 n ", pdf[xref:])
             for number, offset in enumerate(offsets, 1):
                 self.assertTrue(pdf[int(offset):].startswith(b"%d 0 obj\n" % number), number)
-            self.assertIn(b"/MediaBox [0 0 792 595.2756]", pdf)  # 279.4 by 210 mm
+            self.assertIn(b"/MediaBox [0 0 792 595.276]", pdf)  # 279.4 by 210 mm
             self.assertIn(b"/BaseFont /Helvetica", pdf)
             self.assertIn(b"(Sphere diameter = 1.0000 in, Stock diameter = 1.0000 in, "
                           b"X increment = 0.1000 in) Tj", pdf)
             if shutil.which("pdfinfo"):
                 info = subprocess.run(["pdfinfo", target], capture_output=True, check=True).stdout
                 self.assertIn(b"Pages:           1", info)
+        # The largest table's outline and its mirror image, written once.
+        target = os.path.join(self.dir, "largest.pdf")
+        self.assertEqual(self.plot(self.reports["largest"], "-o", target)[0], 0)
+        self.assertLess(os.path.getsize(target), 1_500_000)
         # Any other name, and standard output, take SVG.
         target = os.path.join(self.dir, "drawing.pdf.svg")
         self.assertEqual(self.plot(self.reports["readme"], "-o", target)[0], 0)
