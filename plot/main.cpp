@@ -11,7 +11,7 @@
 #include <string>
 
 #ifdef _WIN32
-#include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -87,12 +87,15 @@ bool slurp(const std::string &name, std::string &text)
     return ok;
 }
 
-bool isterminal(std::FILE *f)
+// Standard output is a terminal's screen (on Windows a console: not NUL,
+// which the C library's isatty counts as a device like one).
+bool screen()
 {
 #ifdef _WIN32
-    return _isatty(_fileno(f)) != 0;
+    DWORD mode;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 #else
-    return isatty(fileno(f)) != 0;
+    return isatty(STDOUT_FILENO) == 1;
 #endif
 }
 
@@ -178,7 +181,7 @@ int main(int argc, char **argv)
     }
 
     // A drawing is no use on a terminal's screen: say where to put it.
-    if (!haveout && isterminal(stdout))
+    if (!haveout && screen())
         return bad("give -o FILE.svg or -o FILE.pdf for the drawing (or send it to a pipe)");
 
     std::string text;

@@ -97,7 +97,7 @@ bool colour(const std::string &c, double rgb[3])
 {
     if (c.size() != 7 || c[0] != '#')
         return false;
-    for (int k = 0; k < 3; ++k)
+    for (std::size_t k = 0; k < 3; ++k)
         rgb[k] = static_cast<double>(std::strtol(c.substr(1 + 2 * k, 2).c_str(), nullptr, 16)) / 255;
     return true;
 }
@@ -115,8 +115,10 @@ constexpr short helvetica[95] = {
 double textwidth(const std::string &t, double size)
 {
     double w = 0;
-    for (unsigned char c : t)
+    for (char ch : t) {
+        const auto c = static_cast<unsigned char>(ch);
         w += c >= 32 && c < 127 ? helvetica[c - 32] : 556;
+    }
     return w * size / 1000;
 }
 
@@ -125,7 +127,8 @@ double textwidth(const std::string &t, double size)
 std::string pdfstring(const std::string &t)
 {
     std::string out = "(";
-    for (unsigned char c : t) {
+    for (char ch : t) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c == '(' || c == ')' || c == '\\')
             out += '\\';
         out += c >= 32 && c < 127 ? static_cast<char>(c) : '?';
@@ -337,6 +340,7 @@ struct renderer {
     // largest table's outline and its mirror image.
     std::vector<std::string> forms;
     std::map<std::string, std::size_t> formof;
+    std::string title;  // the drawing's title: the job, as its header states it
 
     // The shape's path, or nothing for what is not one.
     static std::string geometry(const element &e)
@@ -454,6 +458,8 @@ struct renderer {
                 at = end == std::string::npos ? s.size() : end + e.name.size() + 3;
                 if (e.name == "text")
                     shape(e, ctx);
+                if (get(e.own, "id") == "title")
+                    title = e.text;
                 continue;
             }
             if (e.name == "clipPath") {
@@ -497,7 +503,8 @@ struct renderer {
 
 // The objects of a one-page PDF around its content stream, with the cross
 // reference table of their byte offsets.
-std::string document(const std::string &content, const std::vector<std::string> &forms)
+std::string document(const std::string &content, const std::vector<std::string> &forms,
+                     const std::string &title)
 {
     constexpr double pt = 72 / 25.4;  // points in a millimetre
     constexpr std::size_t firstform = 7;  // the objects' number after the six below
@@ -512,7 +519,7 @@ std::string document(const std::string &content, const std::vector<std::string> 
             + " >> >> /Contents 5 0 R >>",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
-        "<< /Creator (sphplot) /Producer (sphplot) >>",
+        "<< /Title " + pdfstring(title) + " /Creator (sphplot) /Producer (sphplot) >>",
     };
     // A form's coordinates are the page's where it is drawn: millimetres,
     // and its box all the drawing could reach.
@@ -550,5 +557,5 @@ std::string pdffromsvg(const std::string &svg)
               + num((printheight + pageheight) / 2 * pt) + " cm\n";
     std::size_t at = 0;
     r.group(svg, at, attrs{});
-    return document(r.p.out, r.forms);
+    return document(r.p.out, r.forms, r.title);
 }

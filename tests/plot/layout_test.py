@@ -266,6 +266,23 @@ class Layout(unittest.TestCase):
         ratio = re.search(r"scale (\d+(?:\.\d+)? : \d+(?:\.\d+)?)$", said).group(1)
         self.assertTrue(in_series(ratio), ratio)
         self.assertTrue(in_series(root.find(".//*[@id='ratio']").text[len("Scale "):]))
+        # And it is the scale the inset is drawn at, in either unit: its
+        # steps' run across the page against the report's XF.
+        for name, args, mm in (("largest", JOBS["the largest table"], 25.4),
+                               ("fine millimetres", ("-u", "mm", "-d", "100", "-x", "0.05"), 1)):
+            with self.subTest(job=name):
+                svg = self.drawing("inset " + name, args)
+                inset = ET.parse(svg).getroot().find(".//*[@id='inset']")
+                said = "".join(t.text or "" for t in inset.iter(SVG + "text"))
+                a, b = (float(t) for t in said.rsplit("scale ", 1)[1].split(" : "))
+                with open(os.path.join(os.path.dirname(svg), "SPHTURN.OUT"), "rb") as f:
+                    xf = {int(l.split()[0]): float(l.split()[1]) for l in f.read().split(b"\r\n")
+                          if re.match(rb"^ *\d+ ", l)}
+                first, last = int(inset.get("data-first")), int(inset.get("data-last"))
+                steps = [p for p in inset.iter(SVG + "path") if p.get("stroke") == "#c00000"][0].get("d")
+                xs = [x for seg in segments(steps) for x in (seg[0], seg[2])]
+                self.assertAlmostEqual(max(xs) - min(xs), (xf[last] - xf[first]) * mm * a / b,
+                                       delta=0.01)
         root = ET.parse(self.drawing("defaults", JOBS["the defaults"])).getroot()
         self.assertIsNone(root.find(".//*[@id='inset']"))
 

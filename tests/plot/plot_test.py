@@ -243,6 +243,7 @@ class Plot(unittest.TestCase):
             if shutil.which("pdfinfo"):
                 info = subprocess.run(["pdfinfo", target], capture_output=True, check=True).stdout
                 self.assertIn(b"Pages:           1", info)
+                self.assertIn(b"Title:           Sphere diameter = 1.0000 in, Stock diameter", info)
         # The largest table's outline and its mirror image, written once.
         target = os.path.join(self.dir, "largest.pdf")
         self.assertEqual(self.plot(self.reports["largest"], "-o", target)[0], 0)
