@@ -7,6 +7,7 @@ Usage: wine_test.py LINUXBUILD WINDOWSBUILD SOURCEDIR
 """
 import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -164,6 +165,13 @@ class Windows(unittest.TestCase):
             tmux("send-keys", "-t", session, "0.1", "Enter")
             wait_for("Your data is on: SPHTURN.OUT")
             wait_for("status=0")
+            # The window below the last line the program wrote is the
+            # console's own colours again: the shell's line after it, and
+            # every cell below, with no green left.
+            final = tmux("capture-pane", "-p", "-e", "-N", "-t", session).stdout.decode(errors="replace")
+            before = re.search(r"((?:\x1b\[[0-9;]*m)*)status=0", final).group(1)
+            self.assertRegex(before, r"\x1b\[(0|49)m", final)
+            self.assertNotIn("42m", final.split("status=0", 1)[1])
             with open(os.path.join(work, "SPHTURN.OUT"), "rb") as f:
                 self.assertIn(b"X increment = 0.1000 in\r\n", f.read())
 
