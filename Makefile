@@ -28,9 +28,10 @@ configure:
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Only the program: the tests and benchmarks are not needed to run it.
+# The programs, then the dialogue: the tests and benchmarks are not needed
+# to run them.
 run: configure
-	cmake --build $(BUILD) -j $(JOBS) --target sphturn
+	cmake --build $(BUILD) -j $(JOBS) --target sphturn sphtab sphplot
 	$(BUILD)/sphturn
 
 test: build
@@ -73,8 +74,8 @@ windows:
 	    -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(WINBUILD) -j $(JOBS)
 
-# sphturn-<version>-win64.zip in $(WINBUILD): the three programs, README.txt
-# and LICENSE.
+# sphturn-<version>-win64.zip in $(WINBUILD): a folder of that name with the
+# three programs, README.txt and LICENSE.
 package-windows: windows
 	cd $(WINBUILD) && cpack -G ZIP
 

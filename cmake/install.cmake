@@ -2,7 +2,8 @@
 # program, its manual and its Debian documents, what the package holds)
 # and Development (the value facility as static libraries with its header,
 # a CMake package configuration and a pkg-config file). On Windows: the
-# programs, a README.txt and the LICENSE, zipped.
+# programs, a README.txt and the LICENSE, zipped in one folder named for
+# the version, so that unpacking it anywhere leaves one folder there.
 
 if(WIN32)
     install(TARGETS sphturn sphtab sphplot RUNTIME DESTINATION . COMPONENT Runtime)
@@ -14,7 +15,7 @@ if(WIN32)
     set(CPACK_PACKAGE_FILE_NAME sphturn-${PROJECT_VERSION}-win64)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_STRIP_FILES ON)
-    set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+    set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
     set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};sphturn;Runtime;/")
     include(CPack)
     return()

@@ -19,6 +19,7 @@ constexpr char seq_sgr_end = 'm';         // ends a colour selection
 constexpr char seq_clear[] = "\033[2J";   // blank the whole screen
 constexpr char seq_home[] = "\033[H";     // cursor to the top-left corner
 constexpr char seq_reset[] = "\033[0m";  // the terminal's own colours again
+constexpr char seq_below[] = "\033[J";   // blank from the cursor to the screen's end
 constexpr char seq_bell[] = "\a";
 
 // The PC's colour order (black, blue, green, cyan, red, magenta, brown,
@@ -67,12 +68,15 @@ void uncolour()
     }
 }
 
-// At the exit, after what the program wrote.
+// At the exit, after what the program wrote; the screen below it, which
+// the clear made the program's colours, blanked in the terminal's own.
 void uncolouratexit()
 {
     if (coloured) {
         std::fflush(stdout);
         uncolour();
+        out(seq_below);
+        std::fflush(stdout);
     }
 }
 

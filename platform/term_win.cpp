@@ -46,6 +46,30 @@ void uncolour()
     }
 }
 
+// At the exit, after what the program wrote: the colours back, and the
+// window below it, which the clear made the program's colours, blanked in
+// the console's own.
+void uncolouratexit()
+{
+    if (!coloured)
+        return;
+    uncolour();
+    HANDLE h = out();
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(h, &info))
+        return;
+    const COORD at = info.dwCursorPosition;
+    if (at.Y > info.srWindow.Bottom)
+        return;
+    // The buffer's rows run on one into the next: from the cursor to the
+    // end of the window's last row.
+    const DWORD cells = static_cast<DWORD>(info.dwSize.X - at.X)
+                        + static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.srWindow.Bottom - at.Y);
+    DWORD done;
+    FillConsoleOutputCharacterA(h, ' ', cells, at, &done);
+    FillConsoleOutputAttribute(h, startattrs, cells, at, &done);
+}
+
 // A break, or the console closed, outside the one-key state: the colours
 // back, then what the system does by default.
 BOOL WINAPI onend(DWORD)
@@ -104,7 +128,7 @@ void clrscr()
     const WORD attr = plain ? info.wAttributes : static_cast<WORD>(textcolour | bkcolour << 4);
     if (!plain && !coloured) {
         startattrs = info.wAttributes;
-        std::atexit(uncolour);
+        std::atexit(uncolouratexit);
         SetConsoleCtrlHandler(onend, TRUE);
     }
     const SMALL_RECT &w = info.srWindow;

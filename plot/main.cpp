@@ -1,28 +1,44 @@
-// sphplot: draws a sphturn report as an SVG picture of the part: the
-// stock, the sphere and the numbered steps the cuts leave.
+// sphplot: draws a sphturn report as a picture of the part, in SVG or
+// PDF: the stock, the sphere and the numbered steps the cuts leave.
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <iterator>
-#include <sstream>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "plot/pdf.h"
 #include "plot/report.h"
 #include "plot/svg.h"
+
+#ifndef SPHTURN_VERSION
+#define SPHTURN_VERSION "1.0"
+#endif
 
 namespace {
 
 constexpr const char *usage =
     "usage: sphplot [REPORT] [-o FILE] [--scale RATIO]\n"
-    "Draws a sphturn report (default SPHTURN.OUT; - for standard input) as an\n"
-    "SVG picture of the stock, the sphere and the steps the cuts leave, on\n"
-    "standard output or into FILE. It fills the page at a stated scale;\n"
-    "--scale draws at exactly RATIO : 1 (1, 2.5, 1:2 or 2:1), so that a print\n"
-    "at 100% is a template to hold against the part.\n";
+    "Draws a sphturn report (default SPHTURN.OUT; - for standard input) as a\n"
+    "picture of the stock, the sphere and the steps the cuts leave.\n"
+    "\n"
+    "  -o FILE         write it into FILE: a PDF when FILE ends in .pdf, SVG\n"
+    "                  otherwise (- for SVG on standard output, the default\n"
+    "                  when that is not a terminal)\n"
+    "  --scale RATIO   draw at exactly RATIO : 1 (1, 2.5, 1:2 or 2:1), so that\n"
+    "                  a print at actual size is a template to hold against\n"
+    "                  the part; without it the drawing fills the page\n"
+    "  -h, --help      this help\n"
+    "  -V, --version   the version\n";
 
 // A ratio as "2.5", "1:2" or "2:1"; 0 when the text is none.
 double readratio(const std::string &t)
@@ -43,7 +59,7 @@ double readratio(const std::string &t)
 
 int bad(const std::string &what)
 {
-    std::cerr << "sphplot: " << what << "\n" << usage;
+    std::cerr << "sphplot: " << what << " (sphplot --help lists the options)\n";
     return 2;
 }
 
@@ -71,6 +87,55 @@ bool slurp(const std::string &name, std::string &text)
     return ok;
 }
 
+// Standard output is a terminal's screen (on Windows a console: not NUL,
+// which the C library's isatty counts as a device like one).
+bool screen()
+{
+#ifdef _WIN32
+    DWORD mode;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+#else
+    return isatty(STDOUT_FILENO) == 1;
+#endif
+}
+
+bool endswith(const std::string &s, const char *tail)
+{
+    const std::size_t n = std::strlen(tail);
+    if (s.size() < n)
+        return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != tail[i])
+            return false;
+    return true;
+}
+
+// Writes the bytes into the named file, or to standard output for "-";
+// false with the reason in why when a write or the close fails.
+bool put(const std::string &name, const std::string &bytes, std::string &why)
+{
+    const bool console = name == "-";
+    std::FILE *f = console ? stdout : std::fopen(name.c_str(), "wb");
+    if (!f) {
+        why = std::strerror(errno);
+        return false;
+    }
+    errno = 0;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    int err = errno;
+    if (std::fflush(f) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!console && std::fclose(f) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok)
+        why = err ? std::strerror(err) : "the write failed";
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -80,9 +145,11 @@ int main(int argc, char **argv)
     bool havein = false, haveout = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::cout << usage;
-            return 0;
+        const bool help = a == "--help" || a == "-h", version = a == "--version" || a == "-V";
+        if (help || version) {
+            std::cout << (help ? usage : "sphplot " SPHTURN_VERSION "\n");
+            std::cout.flush();
+            return std::cout ? 0 : failed("cannot write to standard output");
         }
         if (a == "--scale" || a.rfind("--scale=", 0) == 0) {
             std::string value;
@@ -113,6 +180,10 @@ int main(int argc, char **argv)
         }
     }
 
+    // A drawing is no use on a terminal's screen: say where to put it.
+    if (!haveout && screen())
+        return bad("give -o FILE.svg or -o FILE.pdf for the drawing (or send it to a pipe)");
+
     std::string text;
     if (in == "-") {
         text.assign(std::istreambuf_iterator<char>(std::cin), {});
@@ -127,18 +198,15 @@ int main(int argc, char **argv)
         return failed((in == "-" ? std::string("standard input") : in) + ": " + error);
 
     std::string why;
-    std::string svg = drawsvg(r, opts, why);
-    if (svg.empty())
+    std::string drawing = drawsvg(r, opts, why);
+    if (drawing.empty())
         return failed((in == "-" ? std::string("standard input") : in) + ": " + why);
-    if (!haveout) {
-        std::cout << svg;
-        std::cout.flush();
-        return std::cout ? 0 : failed("cannot write the drawing to standard output");
-    }
-    std::ofstream f(out, std::ios::binary);
-    f << svg;
-    f.close();
-    if (!f)
-        return failed("cannot write " + out);
+    if (haveout && out != "-" && endswith(out, ".pdf"))
+        drawing = pdffromsvg(drawing);
+    if (!haveout)
+        out = "-";
+    if (!put(out, drawing, why))
+        return failed("cannot write " + (out == "-" ? std::string("the drawing to standard output") : out)
+                      + ": " + why);
     return 0;
 }

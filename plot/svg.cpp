@@ -236,7 +236,9 @@ std::string noseoutline(const report &r, const view &v, int side)
     for (std::size_t i = 0; i < r.cuts.size(); ++i) {
         const cut &c = r.cuts[i];
         const double cx = c.XF - rr, cy = c.WD / 2 + rr;
-        const double x0 = i == 0 ? cx : r.cuts[i - 1].XF;
+        // Nothing is left of the bar's end face: where the first nose's
+        // centre stands before it, the outline starts on the face.
+        const double x0 = i == 0 ? std::max(cx, 0.0) : r.cuts[i - 1].XF;
         // The last arc ends at the stock's surface, or where it turns.
         const double h = i + 1 < r.cuts.size() ? r.cuts[i + 1].WD / 2
                                                : std::min(cy, std::fabs(r.stkdia) / 2);
@@ -272,6 +274,70 @@ void steps(std::string &s, const report &r, const view &v)
     s += "<path id=\"outline\" d=\"" + (r.nose > 0 ? noseoutline(r, v, 1) : sharpoutline(r, v, 1))
          + "\"/>\n";
     s += "<use href=\"#outline\" transform=\"matrix(1 0 0 -1 0 " + num(2 * v.y0) + ")\"/>\n";
+    s += "</g>\n";
+}
+
+// ---- the dimensions -------------------------------------------------------
+
+// A dimension line from (x1, y1) to (x2, y2), straight across or down, with
+// an arrowhead at each end pointing out to what it measures.
+std::string dimline(double x1, double y1, double x2, double y2)
+{
+    const double len = std::hypot(x2 - x1, y2 - y1);
+    if (!(len > 0))
+        return {};
+    const double ux = (x2 - x1) / len, uy = (y2 - y1) / len, a = 1.6, w = 0.5;
+    std::string d = "<path d=\"M" + pt(x1, y1) + "L" + pt(x2, y2) + "\" fill=\"none\"/>\n";
+    for (int end = 0; end < 2; ++end) {
+        const double x = end ? x2 : x1, y = end ? y2 : y1, sx = end ? -ux : ux, sy = end ? -uy : uy;
+        d += "<path class=\"arrow\" d=\"M" + pt(x, y) + "L" + pt(x + a * sx - w * sy, y + a * sy + w * sx)
+             + "L" + pt(x + a * sx + w * sy, y + a * sy - w * sx) + "L" + pt(x, y) + "\" fill=\"#000\" stroke=\"none\"/>\n";
+    }
+    return d;
+}
+
+// What a header line states after its "= ": "1.0000 in".
+std::string stated(const std::string &line)
+{
+    const std::size_t eq = line.find("= ");
+    return eq == std::string::npos ? line : line.substr(eq + 2);
+}
+
+// The sizes the drawing states: the sphere's diameter across its equator,
+// the stock's across the bar toward the chuck, and below the part the XF
+// at which the tool's point stands at the equator, from the end face.
+void dimensions(std::string &s, const report &r, const part &p, const view &v)
+{
+    const double end = arear - 3;
+    s += "<g id=\"dimensions\" font-family=\"sans-serif\" font-size=\"2.6\" stroke=\"#000\" "
+         "stroke-width=\"0.18\" fill=\"#000\">\n";
+    if (p.R > 0) {
+        const double x = v.px(p.R);
+        s += "<g id=\"spheredim\">\n" + dimline(x, v.py(p.R), x, v.py(-p.R));
+        s += "<text x=\"" + num(x + 1.2) + "\" y=\"" + num(v.y0 - 1.6) + "\" stroke=\"none\">sphere "
+             + escape(stated(r.sphereline)) + "</text>\n</g>\n";
+    }
+    if (p.S > 0) {
+        const double x = v.px(0) + 0.86 * (end - v.px(0));
+        s += "<g id=\"stockdim\">\n" + dimline(x, v.py(p.S), x, v.py(-p.S));
+        s += "<text x=\"" + num(x - 1.2) + "\" y=\"" + num(v.y0 - 1.6)
+             + "\" text-anchor=\"end\" stroke=\"none\">stock "
+             + escape(stated(r.stockline)) + "</text>\n</g>\n";
+    }
+    if (p.R > 0) {
+        // With a nose the tool's imaginary point stands r beyond the
+        // equator: XF there is R + r, as the table's last row has it.
+        const double xf = p.R + r.nose, x1 = v.px(0), x2 = v.px(xf);
+        const double y = v.py(-p.ymax) + 5;
+        char text[64];
+        std::snprintf(text, sizeof text, "equator at XF %.4f %s", xf, r.unit.c_str());
+        s += "<g id=\"equatordim\" data-xf=\"" + num(xf) + "\">\n";
+        s += "<path class=\"extension\" d=\"M" + pt(x1, v.py(-p.S) + 1) + "V" + num(y + 1) + "M"
+             + pt(x2, v.py(-p.R) + 1) + "V" + num(y + 1) + "\" fill=\"none\"/>\n";
+        s += dimline(x1, y, x2, y);
+        s += "<text x=\"" + num((x1 + x2) / 2) + "\" y=\"" + num(y + 3.4)
+             + "\" text-anchor=\"middle\" stroke=\"none\">" + escape(text) + "</text>\n</g>\n";
+    }
     s += "</g>\n";
 }
 
@@ -336,13 +402,26 @@ bool apart(const label &a, const label &b)
            || a.by + a.h + boxgap <= b.by || b.by + b.h + boxgap <= a.by;
 }
 
+// The round steps the numbers are thinned by: 1, 2, 5, then 1, 2, 2.5 and
+// 5 times each power of ten, so the numbers kept are round ones.
+int roundstep(int k)
+{
+    int p = 1;
+    while (k >= 10 * p)
+        p *= 10;
+    const int m = k / p;
+    if (p == 1)
+        return m == 1 ? 2 : m == 2 ? 5 : 10;
+    return m == 1 ? 2 * p : m == 2 && k == 2 * p ? 25 * p / 10 : m < 5 ? 5 * p : 10 * p;
+}
+
 // The numbers kept: every k-th from the first, and the last (in place of
-// the k-th before it when those two would meet), for the smallest k whose
-// boxes all stand apart.
+// the k-th before it when those two would meet), for the smallest round k
+// whose boxes all stand apart.
 std::vector<std::size_t> thin(const std::vector<label> &all, int &k)
 {
     const std::size_t n = all.size();
-    for (k = 1; static_cast<std::size_t>(k) <= std::max<std::size_t>(n, 1); ++k) {
+    for (k = 1; static_cast<std::size_t>(k) <= std::max<std::size_t>(n, 1); k = roundstep(k)) {
         std::vector<std::size_t> kept;
         for (std::size_t i = 0; i + 1 < n; i += static_cast<std::size_t>(k))
             kept.push_back(i);
@@ -469,7 +548,8 @@ void inset(std::string &s, const report &r, const part &p, const view &v)
     if (x2 - x1 <= 0 || y2 - y1 <= 0)
         return;
     const double bw = 44, bh = 18, bx = 100, by = foot + 2;
-    const double sc = std::min(bw / (x2 - x1), bh / (y2 - y1)) * 0.9;
+    // Its scale from the same series as the main view's.
+    const double sc = niceratio(std::min(bw / (x2 - x1), bh / (y2 - y1)) * 0.9 / p.unitmm) * p.unitmm;
     const double ox = bx + (bw - (x2 - x1) * sc) / 2, oy = by + bh - (bh - (y2 - y1) * sc) / 2;
     auto ix = [&](double x) { return ox + (x - x1) * sc; };
     auto iy = [&](double y) { return oy - (y - y1) * sc; };
@@ -571,6 +651,16 @@ std::string drawsvg(const report &r, const drawopts &o, std::string &error)
     s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(pagewidth) + "mm\" height=\""
          + num(pageheight) + "mm\" viewBox=\"0 0 " + num(pagewidth) + " " + num(pageheight) + "\">\n";
+    // Printed from a browser: landscape, on the sheet A4 and Letter both
+    // hold, the drawing inside its margins at its own size.
+    if (o.sheet) {
+        char page[160];
+        std::snprintf(page, sizeof page, "<style>@page { size: %smm %smm; margin: %smm %smm; }</style>\n",
+                      num(printwidth).c_str(), num(printheight).c_str(),
+                      num((printheight - pageheight) / 2).c_str(),
+                      num((printwidth - pagewidth) / 2).c_str());
+        s += page;
+    }
     s += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
     std::string title = escape(r.sphereline) + ", " + escape(r.stockline);
     if (r.nose != 0)
@@ -583,6 +673,7 @@ std::string drawsvg(const report &r, const drawopts &o, std::string &error)
     stock(s, p, v);
     sphere(s, p, v);
     steps(s, r, v);
+    dimensions(s, r, p, v);
     const int every = labels(s, r, p, v);
     if (p.R <= 0)
         s += note("nosphere", "No sphere: the report's sphere diameter is 0 or less.", areab - 2);

@@ -10,11 +10,17 @@
 // inside a printer's usual margins of 10 mm, so that a print at 100% on
 // either is the drawing's true size.
 constexpr double pagewidth = 259, pageheight = 190;
+// The sheet it is printed on, landscape: the narrower of A4's and
+// Letter's widths and the lower of their heights, the drawing centred.
+constexpr double printwidth = 279.4, printheight = 210;
 
 // How the drawing is scaled: to fill the page (ratio 0), or at exactly
 // ratio : 1, page millimetres to the part's.
 struct drawopts {
     double ratio = 0;
+    // The print sheet stated for a browser (CSS @page); off for a drawing
+    // placed inside a page of its own, whose print is the page's.
+    bool sheet = true;
 };
 
 // The drawing; an empty text with why in error when it cannot be drawn:

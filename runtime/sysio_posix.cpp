@@ -18,6 +18,13 @@ long sysread(unsigned char *buf, std::size_t n)
     do
         k = read(STDIN_FILENO, buf, n);
     while (k < 0 && errno == EINTR);
+    // A terminal's end of input (Ctrl-D) is not echoed as Enter is: the
+    // line it ends is ended on the screen here, so the next prompt starts
+    // on a line of its own. Only there: a pipe's bytes are left alone.
+    if (k == 0 && isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1) {
+        const ssize_t w = write(STDOUT_FILENO, "\n", 1);
+        (void)w;
+    }
     return k < 0 ? 0 : static_cast<long>(k);
 }
 

@@ -114,8 +114,11 @@ const char *sphdrawing()
     const char *text = memfiletext(n);
     report r;
     std::string error;
-    drawing = readreport(std::string(text, n), r, error) ? drawsvg(r, drawopts{}, error)
-                                                         : std::string();
+    // Inside the page: its print is the page's, so the drawing states no
+    // sheet of its own.
+    drawopts o;
+    o.sheet = false;
+    drawing = readreport(std::string(text, n), r, error) ? drawsvg(r, o, error) : std::string();
     return drawing.c_str();
 }
 

@@ -32,6 +32,7 @@ JOBSHELL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "jobshell.py
 ROWS, COLS = 25, 80
 FIRST_PROMPT = b"Sphere diameter [1 in] ? "
 RESET = b"\x1b[0m"  # the terminal's own colours
+BELOW = b"\x1b[J"  # and the screen below the last line in them
 MODE_PROMPT = b"Constant [A]ngle step or constant (X) step ? "
 
 
@@ -254,7 +255,7 @@ class Terminal(unittest.TestCase):
         self.s.wait_for(b"FAILED TO OPEN OUTPUT FILE: SPHTURN.OUT\r\n")
         self.assertEqual(self.s.finish(), 1)
         self.assertTrue(self.s.out.endswith(b"FAILED TO OPEN OUTPUT FILE: SPHTURN.OUT\r\n\a"
-                                            + RESET), self.s.out[-60:])
+                                            + RESET + BELOW), self.s.out[-60:])
 
     def restart_with(self, **kw):
         self.s.close()
@@ -285,6 +286,30 @@ class Terminal(unittest.TestCase):
         self.assertEqual(self.s.finish(), 0)
         self.assertIn(b"Sphere diameter = 2.0000 in\r\nStock diameter = 3.0000 in\r\n"
                       b"Angular increment = 5.0000 deg\r\n", self.report())
+
+    def test_end_of_input_ends_the_line_on_the_screen(self):
+        # Ctrl-D is not echoed as Enter is: the program ends the line, so
+        # each question stands on a line of its own, empty or answered.
+        self.s.converse((FIRST_PROMPT, b"\x04"), (b"Stock diameter [1 in] ? ", b"2\x04\x04"),
+                        (MODE_PROMPT, b"x"), (b"X increment [0.02 in] ? ", b"\x04"))
+        self.assertEqual(self.s.finish(), 0)
+        lines = [l.rstrip() for l in render(self.s.out).display]
+        self.assertEqual(lines[2:6], [FIRST_PROMPT.decode().rstrip(), "Stock diameter [1 in] ? 2",
+                                      MODE_PROMPT.decode().rstrip(), "X increment [0.02 in] ?"])
+
+    def test_end_clears_below_in_the_terminals_colours(self):
+        # What the program wrote stays yellow on green, its lines' whole
+        # width; the screen below its last line is the terminal's own.
+        self.s.to_mode_prompt()
+        self.s.converse((MODE_PROMPT, b"a"), (b"Angular increment [5 deg] ? ", b"\r"))
+        self.assertEqual(self.s.finish(), 0)
+        screen = render(self.s.out)
+        last = max(y for y in range(ROWS) if screen.display[y].startswith("Your data is on:"))
+        for y in range(last + 1):
+            self.assertEqual({screen.buffer[y][x].bg for x in range(COLS)}, {"green"}, "row %d" % y)
+        for y in range(last + 1, ROWS):
+            row = [(screen.buffer[y][x].data, screen.buffer[y][x].bg) for x in range(COLS)]
+            self.assertEqual(set(row), {(" ", "default")}, "row %d" % y)
 
     def test_answers_typed_before_the_first_prompt_are_discarded(self):
         self.restart_with(typed_before=b"3\r4\r")

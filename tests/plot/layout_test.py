@@ -3,8 +3,12 @@
 twelve times wider, millimetres, a round nose), no cut number's box meets
 another text's or any line but its own leader, by the browser's own
 geometry of the texts; the part fills the page at a stated scale; steps
-finer than a millimetre get an inset; and --scale 1 printed to PDF on A4
-and on Letter makes a scale bar of its true length.
+finer than a millimetre get an inset at a scale of the same series;
+numbers are thinned by round steps; the outline never starts before the
+bar's end face; the dimensions state the sphere, the stock and the
+equator's XF; and --scale 1, printed to PDF by Chromium on A4 and on
+Letter or with its defaults, or written as a PDF by sphplot itself, makes
+a scale bar of its true length.
 
 Usage: layout_test.py SPHPLOT SPHTAB SOURCEDIR   (exits 77, skipped,
 without Selenium, Chromium and its driver, or poppler's pdftoppm)
@@ -43,6 +47,8 @@ JOBS = {
     "twelve times wider": ("-d", "1", "-s", "12", "-x", "0.02"),
     "small ball, large bar": ("-d", "0.25", "-s", "3"),
     "a round nose": ("-d", "1", "-r", "0.05", "-x", "0.05"),
+    # Its first nose's centre stands before the end face.
+    "the page's nose job": ("-d", "1", "-s", "1.25", "-r", "0.03", "-a", "3"),
     "millimetres": ("-u", "mm", "-d", "30", "-s", "32", "-x", "0.5"),
     "the largest table": ("-d", "1998.8", "-x", "0.0305"),
 }
@@ -129,6 +135,39 @@ def circle_meets(c, box):
     return nearest <= r <= farthest
 
 
+ROUND_STEPS = (1, 2, 5, 10, 20, 25, 50, 100, 200, 250, 500, 1000, 2000, 2500, 5000, 10000)
+# The draughtsman's series every stated scale is taken from.
+ENLARGE = (1, 1.25, 1.5, 2, 2.5, 3, 3.75, 4, 5, 6, 7.5, 8)
+REDUCE = (1, 1.25, 1.5, 2, 2.5, 3, 4, 5, 6, 8)
+
+
+def in_series(text):
+    """Whether "4 : 1" or "1 : 400" is a scale of the series."""
+    a, b = (float(t) for t in text.split(" : "))
+    if a != 1 and b != 1:
+        return False
+    n, table = (a, ENLARGE) if b == 1 else (b, REDUCE)
+    decade = 10 ** math.floor(math.log10(n) + 1e-12)
+    return any(abs(n - m * decade) <= 1e-9 * n for m in table)
+
+
+def bar_length(pdf, folder, dpi=200):
+    """The page's size and the scale bar's length, in mm, of a PDF's only
+    page, as pdftoppm rasterises it."""
+    sys.path.insert(0, os.path.join(SOURCE, "tests", "plot"))
+    from plot_test import png_pixels
+    prefix = pdf[:-4]
+    subprocess.run(["pdftoppm", "-r", str(dpi), "-png", pdf, prefix], check=True)
+    pages = sorted(f for f in os.listdir(folder)
+                   if f.startswith(os.path.basename(prefix) + "-") and f.endswith(".png"))
+    width, height, rows = png_pixels(os.path.join(folder, pages[0]))
+    blue = [x for row in rows for x, p in enumerate(row) if p[2] > 150 and p[0] < 90 and p[1] < 120]
+    ink = [x for row in rows[::4] for x, p in enumerate(row) if sum(p) < 600]
+    mm = 25.4 / dpi
+    return (len(pages), width * mm, height * mm, (max(blue) - min(blue) + 1) * mm,
+            (max(ink) - min(ink)) / width)
+
+
 class Layout(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -194,6 +233,10 @@ class Layout(unittest.TestCase):
                     rows = [l for l in f.read().split(b"\r\n") if re.match(rb"^ *\d+ ", l)]
                 self.assertEqual(cuts[-1][1], rows[-1].split()[0].decode())
                 every = int(root.find(".//*[@id='numbers']").get("data-every"))
+                # Thinned by a round step, keeping its multiples and the last.
+                self.assertIn(every, ROUND_STEPS)
+                numbered = [int(c[1]) for c in cuts]
+                self.assertTrue(all(n % every == 0 for n in numbered[:-1]), numbered)
                 if every > 1:
                     legend = "".join(t.text or "" for t in root.find(".//*[@id='legend']").iter(SVG + "text"))
                     self.assertIn("numbered, and the last", legend)
@@ -218,8 +261,61 @@ class Layout(unittest.TestCase):
         self.assertIsNotNone(inset)
         first, last = int(inset.get("data-first")), int(inset.get("data-last"))
         self.assertEqual(last - first, 5)
+        # Its scale, stated as the main view's is, from the same series.
+        said = "".join(t.text or "" for t in inset.iter(SVG + "text"))
+        ratio = re.search(r"scale (\d+(?:\.\d+)? : \d+(?:\.\d+)?)$", said).group(1)
+        self.assertTrue(in_series(ratio), ratio)
+        self.assertTrue(in_series(root.find(".//*[@id='ratio']").text[len("Scale "):]))
+        # And it is the scale the inset is drawn at, in either unit: its
+        # steps' run across the page against the report's XF.
+        for name, args, mm in (("largest", JOBS["the largest table"], 25.4),
+                               ("fine millimetres", ("-u", "mm", "-d", "100", "-x", "0.05"), 1)):
+            with self.subTest(job=name):
+                svg = self.drawing("inset " + name, args)
+                inset = ET.parse(svg).getroot().find(".//*[@id='inset']")
+                said = "".join(t.text or "" for t in inset.iter(SVG + "text"))
+                a, b = (float(t) for t in said.rsplit("scale ", 1)[1].split(" : "))
+                with open(os.path.join(os.path.dirname(svg), "SPHTURN.OUT"), "rb") as f:
+                    xf = {int(l.split()[0]): float(l.split()[1]) for l in f.read().split(b"\r\n")
+                          if re.match(rb"^ *\d+ ", l)}
+                first, last = int(inset.get("data-first")), int(inset.get("data-last"))
+                steps = [p for p in inset.iter(SVG + "path") if p.get("stroke") == "#c00000"][0].get("d")
+                xs = [x for seg in segments(steps) for x in (seg[0], seg[2])]
+                self.assertAlmostEqual(max(xs) - min(xs), (xf[last] - xf[first]) * mm * a / b,
+                                       delta=0.01)
         root = ET.parse(self.drawing("defaults", JOBS["the defaults"])).getroot()
         self.assertIsNone(root.find(".//*[@id='inset']"))
+
+    def test_outline_starts_on_the_end_face(self):
+        for name in ("a round nose", "the page's nose job", "the defaults"):
+            with self.subTest(job=name):
+                svg = self.drawing(name, JOBS[name])
+                root = ET.parse(svg).getroot()
+                face = float(re.search(r"H([-\d.]+)V", root.find(".//*[@id='stock']/*").get("d")).group(1))
+                self.driver.get("file://" + svg)
+                g = self.driver.execute_script(GEOMETRY)
+                xs = [x for pid, pts in g["samples"] if pid == "outline" for x, _ in pts]
+                xs += [x for pid, _, d in g["paths"] if pid == "outline" for seg in segments(d)
+                       for x in (seg[0], seg[2])]
+                self.assertTrue(xs)
+                self.assertGreaterEqual(min(xs), face - 0.01, name)
+
+    def test_dimensions_state_the_sizes(self):
+        for name, sphere, stock, xf in (("the defaults", "1.0000 in", "1.0000 in", 0.5),
+                                        ("the page's nose job", "1.0000 in", "1.2500 in", 0.53),
+                                        ("millimetres", "30.0000 mm", "32.0000 mm", 15)):
+            with self.subTest(job=name):
+                root = ET.parse(self.drawing(name, JOBS[name])).getroot()
+                text = lambda i: root.find(".//*[@id='%s']" % i).find(SVG + "text").text
+                self.assertEqual(text("spheredim"), "sphere " + sphere)
+                self.assertEqual(text("stockdim"), "stock " + stock)
+                self.assertEqual(text("equatordim"), "equator at XF %.4f %s" % (xf, sphere[-2:]))
+                # The dimension spans what it states, at the stated scale.
+                line = root.find(".//*[@id='equatordim']").findall(SVG + "path")[1].get("d")
+                (x1, _, x2, _), = segments(line)
+                a, b = (float(t) for t in root.find(".//*[@id='ratio']").text[6:].split(" : "))
+                mm = xf * (25.4 if sphere.endswith("in") else 1) * a / b
+                self.assertAlmostEqual(x2 - x1, mm, delta=0.01)
 
     def test_no_sphere_is_said_and_no_error(self):
         folder = os.path.join(self.dir, "nosphere")
@@ -266,6 +362,30 @@ class Layout(unittest.TestCase):
                     self.assertAlmostEqual(length, bar, delta=bar * 0.01)
                     ink = [x for row in rows[::4] for x, p in enumerate(row) if sum(p) < 600]
                     self.assertGreater((max(ink) - min(ink)) / width, 0.75, "the drawing is small")
+            with self.subTest(units=name, printed="with Chromium's defaults"):
+                # Nothing asked of the printer: the SVG's own @page makes it
+                # landscape and true size.
+                self.driver.get("file://" + svg)
+                pdf = self.driver.execute_cdp_cmd("Page.printToPDF", {})
+                path = os.path.join(self.dir, "%s-defaults.pdf" % name)
+                with open(path, "wb") as f:
+                    f.write(base64.b64decode(pdf["data"]))
+                pages, width, height, length, _ = bar_length(path, self.dir)
+                self.assertEqual(pages, 1)
+                self.assertGreater(width, height)
+                self.assertAlmostEqual(length, bar, delta=bar * 0.01)
+            with self.subTest(units=name, printed="sphplot's own PDF"):
+                path = os.path.join(self.dir, "%s-own.pdf" % name)
+                p = subprocess.run([SPHPLOT, os.path.join(os.path.dirname(svg), "SPHTURN.OUT"),
+                                    "--scale", "1", "-o", path], capture_output=True, timeout=60)
+                self.assertEqual(p.returncode, 0, p.stderr)
+                pages, width, height, length, spread = bar_length(path, self.dir)
+                self.assertEqual(pages, 1)
+                # A sheet A4 and Letter both hold, landscape.
+                self.assertAlmostEqual(width, 279.4, delta=0.3)
+                self.assertAlmostEqual(height, 210, delta=0.3)
+                self.assertAlmostEqual(length, bar, delta=bar * 0.01)
+                self.assertGreater(spread, 0.75, "the drawing is small")
 
     def test_scale_that_does_not_fit_is_refused(self):
         folder = os.path.join(self.dir, "toobig")

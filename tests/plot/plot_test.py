@@ -6,6 +6,8 @@ README's drawing kept current.
 Usage: plot_test.py SPHPLOT SPHTURN SOURCEDIR
 """
 import os
+import pty
+import re
 import shutil
 import struct
 import subprocess
@@ -184,6 +186,73 @@ class Plot(unittest.TestCase):
         status, out, _ = self.plot("--help")
         self.assertEqual(status, 0)
         self.assertIn(b"usage: sphplot", out)
+        for flag in ("-V", "--version"):
+            self.assertEqual(self.plot(flag), (0, b"sphplot 1.0\n", ""))
+        # A wrong command line is one line, pointing to the help.
+        for args in (["-q"], ["--bogus"], ["--scale", "two"], ["-o"]):
+            with self.subTest(args=args):
+                status, _, err = self.plot(*args)
+                self.assertEqual(status, 2)
+                self.assertEqual(err.count("\n"), 1, err)
+                self.assertTrue(err.endswith(" (sphplot --help lists the options)\n"), err)
+
+    def test_terminal_gets_no_drawing(self):
+        """On a terminal the drawing is not poured out: the program says
+        to give -o, and writes nothing there; a pipe and -o still work."""
+        master, slave = pty.openpty()
+        try:
+            p = subprocess.run([SPHPLOT, self.reports["readme"]], stdout=slave,
+                               stderr=subprocess.PIPE, timeout=60)
+            os.set_blocking(master, False)
+            try:
+                shown = os.read(master, 65536)
+            except BlockingIOError:
+                shown = b""
+            self.assertEqual((p.returncode, shown), (2, b""))
+            self.assertIn(b"give -o FILE.svg or -o FILE.pdf", p.stderr)
+            target = os.path.join(self.dir, "tty.svg")
+            p = subprocess.run([SPHPLOT, self.reports["readme"], "-o", target], stdout=slave,
+                               stderr=subprocess.PIPE, timeout=60)
+            self.assertEqual((p.returncode, p.stderr), (0, b""))
+            with open(target, "rb") as f:
+                self.assertEqual(f.read(), self.draw("readme"))
+        finally:
+            os.close(master)
+            os.close(slave)
+
+    def test_pdf_chosen_by_the_name(self):
+        """-o NAME.pdf writes one landscape page of A4's and Letter's common
+        size, a PDF whose cross reference finds every object."""
+        for name in ("drawing.pdf", "DRAWING.PDF"):
+            target = os.path.join(self.dir, name)
+            status, out, err = self.plot(self.reports["readme"], "-o", target)
+            self.assertEqual((status, out, err), (0, b"", ""))
+            with open(target, "rb") as f:
+                pdf = f.read()
+            self.assertTrue(pdf.startswith(b"%PDF-1.4\n"))
+            self.assertTrue(pdf.endswith(b"%%EOF\n"))
+            xref = int(re.search(rb"startxref\n(\d+)\n", pdf).group(1))
+            self.assertTrue(pdf[xref:].startswith(b"xref\n"))
+            offsets = re.findall(rb"(\d{10}) 00000 n ", pdf[xref:])
+            for number, offset in enumerate(offsets, 1):
+                self.assertTrue(pdf[int(offset):].startswith(b"%d 0 obj\n" % number), number)
+            self.assertIn(b"/MediaBox [0 0 792 595.276]", pdf)  # 279.4 by 210 mm
+            self.assertIn(b"/BaseFont /Helvetica", pdf)
+            self.assertIn(b"(Sphere diameter = 1.0000 in, Stock diameter = 1.0000 in, "
+                          b"X increment = 0.1000 in) Tj", pdf)
+            if shutil.which("pdfinfo"):
+                info = subprocess.run(["pdfinfo", target], capture_output=True, check=True).stdout
+                self.assertIn(b"Pages:           1", info)
+                self.assertIn(b"Title:           Sphere diameter = 1.0000 in, Stock diameter", info)
+        # The largest table's outline and its mirror image, written once.
+        target = os.path.join(self.dir, "largest.pdf")
+        self.assertEqual(self.plot(self.reports["largest"], "-o", target)[0], 0)
+        self.assertLess(os.path.getsize(target), 1_500_000)
+        # Any other name, and standard output, take SVG.
+        target = os.path.join(self.dir, "drawing.pdf.svg")
+        self.assertEqual(self.plot(self.reports["readme"], "-o", target)[0], 0)
+        with open(target, "rb") as f:
+            self.assertEqual(f.read(), self.draw("readme"))
 
     def test_sizes_beyond_the_page_are_scaled_or_refused(self):
         # A report the program writes itself, of a sphere near the largest
@@ -207,9 +276,13 @@ class Plot(unittest.TestCase):
                                stderr=subprocess.PIPE, timeout=60)
         self.assertEqual(p.returncode, 1)
         self.assertIn(b"cannot write the drawing to standard output", p.stderr)
-        status, _, err = self.plot(self.reports["readme"], "-o", "/dev/full")
-        self.assertEqual(status, 1)
-        self.assertIn("cannot write /dev/full", err)
+        # The file and the system's reason, for each way a write fails.
+        for target, reason in (("/dev/full", "No space left on device"),
+                               (self.dir, "Is a directory"),
+                               (os.path.join(self.dir, "absent", "x.pdf"), "No such file or directory")):
+            with self.subTest(target=target):
+                status, _, err = self.plot(self.reports["readme"], "-o", target)
+                self.assertEqual((status, err), (1, "sphplot: cannot write %s: %s\n" % (target, reason)))
 
     def test_readme_drawing_is_current(self):
         with open(os.path.join(SOURCE, "docs", "steps.svg"), "rb") as f:

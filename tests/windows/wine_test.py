@@ -7,6 +7,7 @@ Usage: wine_test.py LINUXBUILD WINDOWSBUILD SOURCEDIR
 """
 import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -59,17 +60,40 @@ class Windows(unittest.TestCase):
                            capture_output=True, timeout=900)
         self.assertEqual(p.returncode, 0, p.stderr.decode(errors="replace")[-3000:])
 
-    def test_zip_holds_the_programs_and_a_readme_of_its_own(self):
+    def test_sphplot_draws_the_same_files(self):
+        """The SVG and the PDF of a report byte for byte as the Linux
+        build's, and the version."""
+        report = os.path.join(self.dir, "SPHTURN.OUT")
+        subprocess.run([os.path.join(LINUX, "sphtab"), "-d", "1", "-r", "0.03", "-a", "3",
+                        "-o", report], check=True, timeout=60)
+        for name in ("drawing.svg", "drawing.pdf"):
+            with self.subTest(output=name):
+                mine, theirs = os.path.join(self.dir, "win-" + name), os.path.join(self.dir, name)
+                p = wine(os.path.join(WINDOWS, "sphplot.exe"), "SPHTURN.OUT", "-o", "win-" + name,
+                         capture_output=True, timeout=120, cwd=self.dir)
+                self.assertEqual(p.returncode, 0, p.stderr)
+                subprocess.run([os.path.join(LINUX, "sphplot"), report, "-o", theirs], check=True,
+                               timeout=60)
+                with open(mine, "rb") as a, open(theirs, "rb") as b:
+                    self.assertEqual(a.read(), b.read())
+        p = wine(os.path.join(WINDOWS, "sphplot.exe"), "-V", capture_output=True, timeout=120)
+        self.assertEqual((p.returncode, p.stdout.replace(b"\r\n", b"\n")), (0, b"sphplot 1.0\n"))
+
+    def test_zip_holds_one_folder_of_the_programs_and_a_readme_of_its_own(self):
         import zipfile
         out = os.path.join(self.dir, "zip")
         subprocess.run(["cpack", "--config", os.path.join(WINDOWS, "CPackConfig.cmake"), "-G", "ZIP",
                         "-B", out], check=True, capture_output=True, timeout=300)
         zips = glob.glob(os.path.join(out, "sphturn-*-win64.zip"))
         self.assertEqual(len(zips), 1, os.listdir(out))
+        # Unpacked anywhere it leaves one folder, named as the zip is.
+        top = os.path.basename(zips[0])[:-len(".zip")]
+        self.assertRegex(top, r"^sphturn-[0-9]+\.[0-9]+(\.[0-9]+)?-win64$")
         with zipfile.ZipFile(zips[0]) as z:
-            self.assertEqual(sorted(z.namelist()), ["LICENSE", "README.txt", "sphplot.exe",
-                                                    "sphtab.exe", "sphturn.exe"])
-            readme = z.read("README.txt")
+            files = sorted(n for n in z.namelist() if not n.endswith("/"))
+            self.assertEqual(files, [top + "/" + n for n in ("LICENSE", "README.txt", "sphplot.exe",
+                                                             "sphtab.exe", "sphturn.exe")])
+            readme = z.read(top + "/README.txt")
         self.assertNotIn(b"\n", readme.replace(b"\r\n", b""))  # CR LF throughout
         for program in (b"sphturn.exe", b"sphtab.exe", b"sphplot.exe", b"PowerShell",
                         b"Command Prompt"):
@@ -141,6 +165,13 @@ class Windows(unittest.TestCase):
             tmux("send-keys", "-t", session, "0.1", "Enter")
             wait_for("Your data is on: SPHTURN.OUT")
             wait_for("status=0")
+            # The window below the last line the program wrote is the
+            # console's own colours again: the shell's line after it, and
+            # every cell below, with no green left.
+            final = tmux("capture-pane", "-p", "-e", "-N", "-t", session).stdout.decode(errors="replace")
+            before = re.search(r"((?:\x1b\[[0-9;]*m)*)status=0", final).group(1)
+            self.assertRegex(before, r"\x1b\[(0|49)m", final)
+            self.assertNotIn("42m", final.split("status=0", 1)[1])
             with open(os.path.join(work, "SPHTURN.OUT"), "rb") as f:
                 self.assertIn(b"X increment = 0.1000 in\r\n", f.read())
 
