@@ -78,7 +78,8 @@ function decimalText([p, q], places) {
 }
 
 // Every length typed, converted to the units now chosen: 1 in becomes
-// 25.4 mm, exactly; a length with its own unit written after it is left.
+// 25.4 mm, exactly (to five decimals where the exact value has more); a
+// length with its own unit written after it is left as it is.
 function convertLengths() {
   const to = units();
   if (to === shownunits)
@@ -91,7 +92,7 @@ function convertLengths() {
     if (!v)
       continue;
     const [p, q] = v;
-    input.value = to === "mm" ? decimalText([p * 127n, q * 5n], 4) : decimalText([p * 5n, q * 127n], 5);
+    input.value = to === "mm" ? decimalText([p * 127n, q * 5n], 5) : decimalText([p * 5n, q * 127n], 5);
   }
   shownunits = to;
 }
@@ -219,12 +220,12 @@ function jobName(t) {
 const ROWS_PER_BLOCK = 200;
 let blocks = null;      // IntersectionObserver filling the blocks near the screen
 
+// A row as the report has it, or without DX and DY.
 function rowText(line, moves) {
   const [N, XF, DX, YF, DY, WD] = line.split(",");
-  let s = N.padStart(3) + XF.padStart(9) + YF.padStart(9) + WD.padStart(9);
   if (moves)
-    s += DX.padStart(9) + DY.padStart(9);
-  return s;
+    return N.padStart(3) + XF.padStart(9) + DX.padStart(9) + YF.padStart(9) + DY.padStart(9) + WD.padStart(9);
+  return N.padStart(3) + XF.padStart(9) + YF.padStart(9) + WD.padStart(9);
 }
 
 let printing = false;
@@ -252,8 +253,7 @@ function showRows() {
   const head = document.createElement("pre");
   head.className = "colhead";
   head.setAttribute("aria-hidden", "true");
-  head.textContent = "  N" + "XF".padStart(9) + "YF".padStart(9) + "WD".padStart(9) +
-    (moves ? "DX".padStart(9) + "DY".padStart(9) : "");
+  head.textContent = rowText("N,XF,DX,YF,DY,WD", moves);
   box.appendChild(head);
   blocks = new IntersectionObserver((seen) => {
     for (const e of seen)
@@ -303,8 +303,8 @@ function refuse(message) {
     result.style.minHeight = result.offsetHeight + "px";
   dropTable();
   showRefusal(message);
-  el("head").textContent = "";
-  el("legend-text").textContent = "";
+  for (const id of ["head", "legend-text", "printed-head"])
+    el(id).textContent = "";
   showRows();
   el("picture").textContent = "";
   for (const id of ["download", "download-csv", "download-svg"])
@@ -321,6 +321,7 @@ function showHead(bytes) {
   const cols = top.indexOf("\n\n  N ");
   el("head").textContent = top.slice(0, end).trimEnd();
   el("legend-text").textContent = top.slice(end + 1, cols);
+  el("printed-head").textContent = top.slice(0, cols);
 }
 
 function make() {
