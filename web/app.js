@@ -114,8 +114,11 @@ function makeFields() {
 function showLabels() {
   for (const f of FIELDS) {
     const unit = f.kind() === "length" ? units() : "deg";
-    el(f.id + "-label").textContent = `${f.label()} (${unit})`;
-    el(f.id).placeholder = f.hint();
+    const label = el(f.id + "-label"), input = el(f.id), text = `${f.label()} (${unit})`;
+    if (label.textContent !== text)
+      label.textContent = text;
+    if (input.placeholder !== f.hint())
+      input.placeholder = f.hint();
   }
 }
 
@@ -174,7 +177,19 @@ function applyQuery(text) {
   shownunits = units();
 }
 
+// Kept when the page is idle after the frame that shows the table, once
+// for keystrokes in a row.
+let keeping = false;
+const idle = window.requestIdleCallback || ((f) => setTimeout(f, 50));
+
 function keepJob() {
+  if (!keeping) {
+    keeping = true;
+    idle(() => { keeping = false; keepJobNow(); }, {timeout: 500});
+  }
+}
+
+function keepJobNow() {
   const query = jobQuery();
   try {
     localStorage.setItem(STORE, query);
@@ -307,6 +322,8 @@ function refuse(message) {
     el(id).textContent = "";
   showRows();
   el("picture").textContent = "";
+  drawing = null;
+  drawn = true;
   for (const id of ["download", "download-csv", "download-svg"])
     setLink(id, null);
   el("print").disabled = el("guide").disabled = el("fullscreen").disabled = true;
@@ -356,27 +373,70 @@ function make() {
   restorePlace();
   // A large table's drawing follows its table a frame later.
   const made = table;
-  const draw = () => { if (table === made) showDrawing(blob); };
+  const draw = () => { if (table === made) showDrawing(); };
   if (lastrows > 2000)
     requestAnimationFrame(() => setTimeout(draw, 0));
   else
     draw();
 }
 
-function showDrawing(blob) {
-  const svg = engine.drawing();
+// The drawing is made when it is first wanted: when its place comes near
+// the screen (on a phone, below the table, it costs nothing while a job
+// is typed), or when its link is about to be followed.
+let drawing = null;  // the last table's SVG text, once made
+let drawn = true;
+
+function showDrawing() {
+  drawing = null;
+  drawn = false;
+  el("picture").textContent = "";
+  const a = el("download-svg");
+  a.removeAttribute("aria-disabled");
+  a.href = "#drawing";
+  a.download = table.name + ".svg";
+  if (near)
+    putDrawing();
+}
+
+function makeDrawing() {
+  if (drawing === null && table) {
+    drawing = engine.drawing();
+    if (drawing) {
+      const u = URL.createObjectURL(new Blob([drawing], {type: "image/svg+xml"}));
+      table.urls.push(u);
+      setLink("download-svg", u, table.name + ".svg");
+    } else {
+      setLink("download-svg", null);
+    }
+  }
+  return drawing || "";
+}
+
+let near = false;
+
+function putDrawing() {
+  if (drawn)
+    return;
+  drawn = true;
   const picture = el("picture");
-  picture.innerHTML = svg.replace(/^<\?xml[^>]*>\s*/, "");
+  picture.innerHTML = makeDrawing().replace(/^<\?xml[^>]*>\s*/, "");
   const root = picture.querySelector("svg");
   if (!root)
     return;
-  setLink("download-svg", blob(svg, "image/svg+xml"), table.name + ".svg");
   root.id = "drawing";
   root.removeAttribute("width");
   root.removeAttribute("height");
   root.setAttribute("role", "img");
   root.setAttribute("aria-label", "The steps the cuts leave");
   el("fullscreen").disabled = !document.fullscreenEnabled;
+}
+
+function watchDrawing() {
+  new IntersectionObserver((seen) => {
+    near = seen[seen.length - 1].isIntersecting;
+    if (near)
+      putDrawing();
+  }, {rootMargin: "300px 0px"}).observe(el("picture-box"));
 }
 
 // Each change makes the table again: at once while the tables are small,
@@ -565,6 +625,8 @@ function ready() {
   };
   el("loading").textContent = "";
   make();
+  // When the first table's frame is on the screen, for bench/web_bench.py.
+  requestAnimationFrame(() => setTimeout(() => performance.mark("sphturn:first-frame"), 0));
 }
 
 window.Module = {onRuntimeInitialized: () => ready()};
@@ -591,6 +653,7 @@ function start() {
     if (!table)
       return;
     printing = true;
+    putDrawing();
     showRows();
     for (const pre of el("table").querySelectorAll(".rows"))
       fillBlock(pre);
@@ -606,6 +669,9 @@ function start() {
     el("picture").requestFullscreen().catch(() => {});
   });
   keypad();
+  watchDrawing();
+  for (const e of ["pointerdown", "focus", "click"])
+    el("download-svg").addEventListener(e, makeDrawing);
   if ("serviceWorker" in navigator)
     navigator.serviceWorker.register("sw.js").catch(() => {});
 }

@@ -123,6 +123,7 @@ requestAnimationFrame(() => setTimeout(() => requestAnimationFrame(() => setTime
 function report() {
 const saves = ['download', 'download-csv', 'download-svg'].map(async (id) => {
   const a = el(id);
+  a.dispatchEvent(new Event('pointerdown'));  // as a finger on it does
   if (!a.getAttribute('href')) return null;
   const b = await (await fetch(a.href)).blob();
   const u = new Uint8Array(await b.arrayBuffer());
@@ -595,6 +596,11 @@ class Page(unittest.TestCase):
 
     def test_the_drawing_is_readable_on_a_phone_and_opens_full_screen(self):
         self.open(PHONE, "?sphere=1&mode=x&increment=0.05")
+        # Below the table, it is drawn as it comes near the screen.
+        self.assertIsNone(self.driver.execute_script("return document.getElementById('drawing')"))
+        self.driver.execute_script("document.getElementById('picture-box').scrollIntoView()")
+        WebDriverWait(self.driver, 10).until(lambda d: d.execute_script(
+            "return document.getElementById('drawing') !== null"))
         heights = self.driver.execute_script("""
             return [...document.querySelectorAll('#drawing #numbers text')]
                 .map((t) => t.getBoundingClientRect().height);""")
