@@ -303,11 +303,19 @@ function setLink(id, url, name) {
   }
 }
 
+// The table's bytes to save, given back with the table.
+function tableBlob(data, type) {
+  const u = URL.createObjectURL(new Blob([data], {type}));
+  table.urls.push(u);
+  return u;
+}
+
 function dropTable() {
   if (table)
     for (const u of table.urls)
       URL.revokeObjectURL(u);
   table = null;
+  dropDrawing();
 }
 
 // While a job is refused nothing offers the last table's bytes, and the
@@ -321,12 +329,9 @@ function refuse(message) {
   for (const id of ["head", "legend-text", "printed-head"])
     el(id).textContent = "";
   showRows();
-  el("picture").textContent = "";
-  drawing = null;
-  drawn = true;
-  for (const id of ["download", "download-csv", "download-svg"])
+  for (const id of ["download", "download-csv"])
     setLink(id, null);
-  el("print").disabled = el("guide").disabled = el("fullscreen").disabled = true;
+  el("print").disabled = el("guide").disabled = true;
   closeGuide(false);
 }
 
@@ -359,16 +364,11 @@ function make() {
   const name = jobName(t);
   const lines = csv.split("\n");
   table = {cuts: lines.slice(1, lines.length - 1), name, urls: []};
-  const blob = (data, type) => {
-    const u = URL.createObjectURL(new Blob([data], {type}));
-    table.urls.push(u);
-    return u;
-  };
   el("result").style.minHeight = "";
   showHead(bytes);
   showRows();
-  setLink("download", blob(bytes, "text/plain"), name + ".txt");
-  setLink("download-csv", blob(csv, "text/csv"), name + ".csv");
+  setLink("download", tableBlob(bytes, "text/plain"), name + ".txt");
+  setLink("download-csv", tableBlob(csv, "text/csv"), name + ".csv");
   el("print").disabled = el("guide").disabled = false;
   restorePlace();
   // A large table's drawing follows its table a frame later.
@@ -386,10 +386,16 @@ function make() {
 let drawing = null;  // the last table's SVG text, once made
 let drawn = true;
 
-function showDrawing() {
+function dropDrawing() {
   drawing = null;
-  drawn = false;
+  drawn = true;
   el("picture").textContent = "";
+  setLink("download-svg", null);
+  el("fullscreen").disabled = true;
+}
+
+function showDrawing() {
+  drawn = false;
   const a = el("download-svg");
   a.removeAttribute("aria-disabled");
   a.href = "#drawing";
@@ -402,9 +408,7 @@ function makeDrawing() {
   if (drawing === null && table) {
     drawing = engine.drawing();
     if (drawing) {
-      const u = URL.createObjectURL(new Blob([drawing], {type: "image/svg+xml"}));
-      table.urls.push(u);
-      setLink("download-svg", u, table.name + ".svg");
+      setLink("download-svg", tableBlob(drawing, "image/svg+xml"), table.name + ".svg");
     } else {
       setLink("download-svg", null);
     }
@@ -512,7 +516,11 @@ async function stayAwake() {
   try {
     if ("wakeLock" in navigator && guideOpen() && !wake && document.visibilityState === "visible") {
       wake = await navigator.wakeLock.request("screen");
-      wake.addEventListener("release", () => { wake = null; });
+      el("guided").dataset.awake = "1";
+      wake.addEventListener("release", () => {
+        wake = null;
+        delete el("guided").dataset.awake;
+      });
     }
   } catch (e) {
     wake = null;

@@ -355,9 +355,16 @@ class Page(unittest.TestCase):
         body.send_keys(Keys.ESCAPE)
         self.assertIsNone(self.guided()[0])
         self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "guide")
-        # The wake lock is asked for where the browser has it, and refused
-        # quietly where it is not given: the view works the same.
+        # The wake lock refused (headless, no permission): the view works
+        # the same, and says nothing. Given, it is held while the view shows.
         self.assertEqual(self.console_errors(), [])
+        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": self.origin, "permissions": ["wakeLockScreen"]})
+        self.driver.find_element("id", "guide").click()
+        awake = lambda: self.driver.execute_script("return document.getElementById('guided').dataset.awake || ''")
+        WebDriverWait(self.driver, 10).until(lambda d: awake() == "1")
+        self.driver.find_element("id", "guided-close").click()
+        WebDriverWait(self.driver, 10).until(lambda d: awake() == "")
 
     def test_the_place_and_the_job_are_kept_over_an_offline_reload(self):
         server = Server()
