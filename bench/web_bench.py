@@ -6,8 +6,9 @@ median of several rounds, with its aim beside it:
   from the navigation to the first table's frame (aim 300 ms);
 - a keystroke that completes a 100-row table's X step, from the input
   event to the frame that shows the table (aim 50 ms);
-- the same for the largest table, 32768 rows (aim 600 ms), and the page's
-  JavaScript heap after it (aim 64 MB), with the engine's memory beside it.
+- the same for the largest table, 32768 rows (aim 600 ms), the time its
+  drawing takes when it is wanted, and the page's JavaScript heap after
+  it (aim 64 MB), with the engine's memory beside it.
 
 A frame is counted as shown when a task queued from its animation frame
 runs, after the frame's paint.
@@ -96,7 +97,10 @@ def main():
             blocks = times[0][1]
             print("  %-44s %9.1f ms   aim %d ms   (%d blocks of rows)" % (
                 name, statistics.median(t for t, _ in times), aim, blocks))
-        driver.execute_script("return 0")
+        # Its drawing, made once its place nears the screen, off the table's frame.
+        draw = median_of(rounds, lambda: driver.execute_script(
+            "const t0 = performance.now(); Module._sphdrawing(); return performance.now() - t0"))
+        print("  %-44s %9.1f ms   (after the table's frame)" % ("the largest table's drawing made", draw))
         heap = driver.execute_cdp_cmd("Runtime.getHeapUsage", {})
         engine = driver.execute_script("return Module.HEAPU8.length")
         print("  %-44s %9.1f MB   aim 64 MB   (the engine's memory %.0f MB)" % (
