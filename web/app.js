@@ -135,6 +135,10 @@ function clearMessages() {
 function showRefusal(message) {
   const f = FIELDS.find((f) => message.startsWith(f.label() + ":") || message.startsWith(f.label() + " "));
   if (f) {
+    // The text quoted as it was typed, with its comma.
+    const typed = el(f.id).value.trim(), read = engineText(typed);
+    if (typed !== read)
+      message = message.replace(`'${read}'`, `'${typed}'`);
     el(f.id + "-msg").textContent = message;
     el(f.id).setAttribute("aria-invalid", "true");
   } else {

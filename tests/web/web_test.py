@@ -490,6 +490,9 @@ class Page(unittest.TestCase):
             self.fill(german, units="mm")
             self.assertEqual([self.value(f, german) for f in ("sphere", "stock", "increment")],
                              ["38,1", "44,45", "1,27"])
+            # A refusal quotes the text as it was typed.
+            got = self.fill(german, sphere="1,5x")
+            self.assertEqual(got["msgs"]["sphere"], "Sphere diameter: '1,5x' is not a length")
             self.assertEqual(self.console_errors(german), [])
         finally:
             german.quit()
