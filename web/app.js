@@ -366,7 +366,7 @@ function make() {
   const csv = engine.csv();
   lastrows = engine.rows();
   const name = jobName(t);
-  const lines = csv.split("\n");
+  const lines = csv.split(/\r?\n/);
   table = {cuts: lines.slice(1, lines.length - 1), name, urls: []};
   el("result").style.minHeight = "";
   showHead(bytes);

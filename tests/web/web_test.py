@@ -279,6 +279,41 @@ class Page(unittest.TestCase):
             });""")
         self.assertEqual(got, ["", hashlib.sha256(want).hexdigest()])
 
+    def test_a_large_table_is_made_once_a_frame(self):
+        """After a small table a keystroke's table is made at once; after a
+        large one at the next frame, once for every keystroke before it."""
+        self.open()
+        got = self.driver.execute_async_script("""
+            const done = arguments[0], el = (id) => document.getElementById(id);
+            const type = (id, v) => { el(id).value = v; el(id).dispatchEvent(new Event('input')); };
+            const name = () => el('download').download;
+            el('mode-x').click();
+            type('sphere', '1'); type('increment', '0.1');
+            const small = name();
+            type('sphere', '63.998046875'); type('increment', '0.0009765625');  // 32768 rows
+            requestAnimationFrame(() => setTimeout(() => {
+              const large = name();
+              const before = el('download').href;
+              type('sphere', '2'); type('increment', '0.1'); type('increment', '0.2');
+              const held = [name(), el('download').href === before];
+              requestAnimationFrame(() => setTimeout(() => done([small, large, held, name()]), 0));
+            }, 0));""")
+        small, large, held, after = got
+        self.assertEqual(small, "sphere-1in-x0.1.txt")
+        self.assertEqual(large, "sphere-63.998in-x0.001.txt")
+        self.assertEqual(held, [large, True])
+        self.assertEqual(after, "sphere-2in-x0.2.txt")
+        # The rows of a large table are all there, laid out as they come
+        # into view: its last row at the page's end.
+        self.fill(sphere="63.998046875", increment="0.0009765625")
+        self.driver.execute_script("window.scrollTo(0, document.documentElement.scrollHeight)")
+        WebDriverWait(self.driver, 10).until(lambda d: d.execute_script(
+            "return document.querySelector('#table .rows:last-child').textContent !== ''"))
+        last = self.driver.execute_script(
+            "return document.querySelector('#table .rows:last-child').textContent.split('\\n').pop()")
+        want = self.sphtab("-d", "63.998046875", "-x", "0.0009765625").decode().split("\r\n")[-2]
+        self.assertEqual(last, want)
+
     # ---- refusals
 
     def test_a_refusal_is_one_message_beside_its_field_and_nothing_to_save(self):
@@ -326,7 +361,7 @@ class Page(unittest.TestCase):
     def test_guided_view_steps_through_every_cut_as_the_csv_has_it(self):
         self.open(PHONE, "?sphere=1&stock=1.25&mode=angle&increment=3&nose=0.03&units=in")
         want = [line.split(",") for line in
-                self.sphtab("-d", "1", "-s", "1.25", "-a", "3", "-r", "0.03", "--csv").decode().split("\n")[1:-1]]
+                self.sphtab("-d", "1", "-s", "1.25", "-a", "3", "-r", "0.03", "--csv").decode().split("\r\n")[1:-1]]
         self.assertGreater(len(want), 20)
         self.driver.find_element("id", "guide").click()
         sizes = self.driver.execute_script("""
@@ -352,6 +387,7 @@ class Page(unittest.TestCase):
         self.driver.find_element("id", "cut-prev").click()
         body.send_keys(Keys.ARROW_LEFT)
         self.assertEqual(self.guided(), want[-3])
+        self.assertRegex(self.guided()[5], r"^\d+\.\d{3}$")
         body.send_keys(Keys.ESCAPE)
         self.assertIsNone(self.guided()[0])
         self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "guide")
