@@ -558,7 +558,7 @@ function closeGuide(keep = true) {
 function guideKey(e) {
   if (!guideOpen())
     return;
-  const by = {ArrowRight: 1, ArrowDown: 1, PageDown: 1, " ": 1, ArrowLeft: -1, ArrowUp: -1, PageUp: -1}[e.key];
+  const by = {ArrowRight: 1, ArrowDown: 1, PageDown: 1, ArrowLeft: -1, ArrowUp: -1, PageUp: -1}[e.key];
   if (by) {
     e.preventDefault();
     step(by);
@@ -588,6 +588,14 @@ function keypad() {
   document.addEventListener("focusout", () => {
     setTimeout(() => { if (!FIELDS.some((f) => f.id === document.activeElement.id)) keys.hidden = true; }, 0);
   });
+  // Above the phone's own keypad, where the browser lays the page out
+  // under it and tells how much of the page it covers.
+  const v = window.visualViewport;
+  if (v) {
+    const place = () => { keys.style.bottom = Math.max(0, innerHeight - v.height - v.offsetTop) + "px"; };
+    v.addEventListener("resize", place);
+    v.addEventListener("scroll", place);
+  }
   // The field keeps the focus (and the phone its keypad) as a key is pressed.
   keys.addEventListener("pointerdown", (e) => e.preventDefault());
   keys.addEventListener("click", (e) => {

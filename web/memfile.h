@@ -8,11 +8,12 @@
 #include "calc/calc.h"
 
 // The most a file in memory holds: the longest report a table can have,
-// maxcuts rows of five values of 1e308 and more (309 digits, a point and
-// three decimals in a field of nine) and a number, each row ending CR LF,
-// under its header, with room to spare. A file that would pass it is
+// maxcuts rows of five values of 1e308 and more (a sign, 309 digits, a
+// point and three decimals, past a field of nine) and a cut number of at
+// most five digits, each row ending CR LF, under its header, with room to
+// spare. A file that would pass it is
 // refused (memfull() says so) rather than cut short.
-constexpr std::size_t memrowbytes = 3 + 5 * (1 + 309 + 1 + 3) + 2;
+constexpr std::size_t memrowbytes = 5 + 5 * (1 + 309 + 1 + 3) + 2;
 constexpr std::size_t memlimit = 64u << 20;
 static_assert(maxcuts * memrowbytes + 4096 < memlimit, "the longest report fits");
 
