@@ -496,7 +496,7 @@ function restorePlace() {
 function showCut() {
   const [N, XF, DX, YF, DY, WD] = table.cuts[cut].split(",");
   el("cut-n").textContent = N;
-  el("cut-of").textContent = `of ${table.cuts.length - 1}`;
+  el("cut-of").textContent = `of ${table.cuts.length - 1}, ${units()}`;
   el("cut-xf").textContent = XF;
   el("cut-yf").textContent = YF;
   el("cut-wd").textContent = WD;

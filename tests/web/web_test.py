@@ -366,7 +366,13 @@ class Page(unittest.TestCase):
         self.driver.find_element("id", "guide").click()
         sizes = self.driver.execute_script("""
             const h = (id) => document.getElementById(id).getBoundingClientRect().height;
-            const font = (id) => parseFloat(getComputedStyle(document.getElementById(id)).fontSize);
+            // A digit's own height, as the face draws it.
+            const ctx = document.createElement('canvas').getContext('2d');
+            const font = (id) => {
+              const cs = getComputedStyle(document.getElementById(id));
+              ctx.font = `${cs.fontWeight} ${cs.fontSize} ${cs.fontFamily}`;
+              const m = ctx.measureText('0123456789');
+              return m.actualBoundingBoxAscent + m.actualBoundingBoxDescent; };
             return [font('cut-xf'), font('cut-yf'), font('cut-wd'), h('cut-next'), h('cut-prev'),
                     document.getElementById('cut-next').getBoundingClientRect().width];""")
         for size in sizes[:3]:
