@@ -436,6 +436,10 @@ function putDrawing() {
   root.removeAttribute("height");
   root.setAttribute("role", "img");
   root.setAttribute("aria-label", "The steps the cuts leave");
+  // Wider than a phone: the cuts' numbers, where the steps are, in view.
+  const numbers = root.querySelector("#numbers");
+  if (numbers && picture.scrollWidth > picture.clientWidth)
+    picture.scrollLeft = numbers.getBoundingClientRect().left - picture.getBoundingClientRect().left - 16;
   el("fullscreen").disabled = !document.fullscreenEnabled;
 }
 
