@@ -25,6 +25,7 @@ char message[512];
 std::string drawing;
 long rowsmade;
 tabrows lastrows;
+bool csvmade;
 
 bool refuse(const char *what)
 {
@@ -111,23 +112,22 @@ int sphreportlength()
     return static_cast<int>(n);
 }
 
-// The last table's rows as CSV, and the length of that text; 0 when it
-// cannot be written.
+// The last table's rows as CSV, and the length of that text: empty when
+// it cannot be written.
 const char *sphcsv()
 {
     std::size_t n;
     rtfile *f = rtopen(csvname);
     const bool ok = f && writecsv(f, lastrows);
-    if (f && (rtclose(f) != 0 || !ok))
-        return "";
-    return memfiletext(csvname, n);
+    csvmade = f && rtclose(f) == 0 && ok;
+    return csvmade ? memfiletext(csvname, n) : "";
 }
 
 int sphcsvlength()
 {
     std::size_t n;
     memfiletext(csvname, n);
-    return static_cast<int>(n);
+    return csvmade ? static_cast<int>(n) : 0;
 }
 
 // The report drawn as sphplot draws it: SVG text, empty when it cannot be.
