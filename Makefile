@@ -150,7 +150,7 @@ serve-web: web
 # repeats one); axe-core, its accessibility checks, from npm as
 # tests/web/package-lock.json pins it.
 test-web: build web
-	cd tests/web && npm ci --no-audit --no-fund --silent
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	/usr/bin/python3 tests/web/web_test.py $(WEBDIR) $(BUILD)/sphtab $(CURDIR)
 
 clean:
