@@ -147,8 +147,11 @@ serve-web: web
 	python3 -m http.server --bind 127.0.0.1 --directory $(WEBDIR) $(WEBPORT)
 
 # The page in headless Chromium driven by Selenium, against sphtab's own
-# reports.
+# reports and CSV, in an order of its own each run (SPHTURN_WEB_SEED
+# repeats one); axe-core, its accessibility checks, from npm as
+# tests/web/package-lock.json pins it.
 test-web: build web
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	/usr/bin/python3 tests/web/web_test.py $(WEBDIR) $(BUILD)/sphtab $(CURDIR)
 
 clean:

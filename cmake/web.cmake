@@ -13,7 +13,7 @@ target_link_libraries(sphpage PRIVATE tabjob table runtime sphturn_options)
 set_target_properties(sphpage PROPERTIES OUTPUT_NAME sphturn SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY ${SPHTURN_WEB_DIR})
 target_link_options(sphpage PRIVATE
-    -sEXPORTED_FUNCTIONS=_sphmake,_sphmessage,_sphrows,_sphreport,_sphreportlength,_sphdrawing,_malloc,_free
+    -sEXPORTED_FUNCTIONS=_sphmake,_sphmessage,_sphrows,_sphreport,_sphreportlength,_sphdrawing,_sphcsv,_sphcsvlength,_malloc,_free
     -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,HEAPU8
     -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=0 -sENVIRONMENT=web
     -sINITIAL_MEMORY=33554432)

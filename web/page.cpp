@@ -14,14 +14,18 @@
 
 namespace {
 
-// The page's names for its fields, which begin each message, so the
-// script finds the field a refusal belongs to.
-const tabnames fieldnames = {"Sphere diameter", "Stock diameter", "Increment",
-                             "Increment", "Nose radius", "Units"};
+// The page's names for its fields, as their labels give them, which begin
+// each message, so the script finds the field a refusal belongs to.
+const tabnames fieldnames = {"Sphere diameter", "Stock diameter", "Angle step",
+                             "X step", "Nose radius", "Units"};
+// The table's rows as CSV, kept beside the report.
+constexpr const char *csvname = "table.csv";
 
 char message[512];
 std::string drawing;
 long rowsmade;
+tabrows lastrows;
+bool csvmade;
 
 bool refuse(const char *what)
 {
@@ -43,6 +47,7 @@ bool make(const tabtexts &t)
         return false;
     }
     rowsmade = rows.n;
+    lastrows = rows;
     rtfile *f = rtopen(reportname);
     if (!f)
         return refuse("the report cannot be written");
@@ -97,21 +102,39 @@ int sphrows()
 const char *sphreport()
 {
     std::size_t n;
-    return memfiletext(n);
+    return memfiletext(reportname, n);
 }
 
 int sphreportlength()
 {
     std::size_t n;
-    memfiletext(n);
+    memfiletext(reportname, n);
     return static_cast<int>(n);
+}
+
+// The last table's rows as CSV, and the length of that text: empty when
+// it cannot be written.
+const char *sphcsv()
+{
+    std::size_t n;
+    rtfile *f = rtopen(csvname);
+    const bool ok = f && writecsv(f, lastrows);
+    csvmade = f && rtclose(f) == 0 && ok;
+    return csvmade ? memfiletext(csvname, n) : "";
+}
+
+int sphcsvlength()
+{
+    std::size_t n;
+    memfiletext(csvname, n);
+    return csvmade ? static_cast<int>(n) : 0;
 }
 
 // The report drawn as sphplot draws it: SVG text, empty when it cannot be.
 const char *sphdrawing()
 {
     std::size_t n;
-    const char *text = memfiletext(n);
+    const char *text = memfiletext(reportname, n);
     report r;
     std::string error;
     // Inside the page: its print is the page's, so the drawing states no

@@ -1,11 +1,20 @@
 """The page in a real browser, headless Chromium driven by Selenium, as a
-machinist at the lathe meets it: for a table of jobs the downloaded bytes
-are those sphtab writes for the same job; each kind of refusal shows its
-message and offers no download; with the server stopped the page reloads
-and makes a table (its service worker); the manifest and icon load; no
-request leaves the page's origin and the console shows no error; on a
-phone's width and a desktop's nothing scrolls sideways; and the README's
-screenshot is current.
+machinist at the lathe meets it: for a table of jobs the downloaded report
+and CSV are the bytes sphtab writes for the same job, under names made
+from the job and with their types; each kind of refusal shows one message
+beside its field and offers nothing to save or print; the guided view
+steps through every cut as the CSV has it and keeps its place over a
+reload with the network gone; the job is in the address and in storage;
+units convert what was typed; a decimal comma is read where the page's
+language writes one; the keys a decimal keypad lacks type; on a phone's
+width the table's main columns fit and nothing moves while a job is typed;
+axe-core finds no violation; the drawing's numbers are readable on a
+phone; the page prints on one sheet, asks nothing of another origin, and
+the README's screenshot is current.
+
+Each test starts from an empty browser (no storage, no service worker),
+and the tests run in an order of their own each time: SPHTURN_WEB_SEED
+repeats one.
 
 Usage: web_test.py WEBDIR SPHTAB SOURCEDIR   (exits 77, skipped, without
 Selenium, Chromium or its driver; SPHTURN_UPDATE_DOCS=1 rewrites the
@@ -13,20 +22,23 @@ README's screenshot)
 """
 import base64
 import functools
+import hashlib
 import http.server
 import os
+import random
 import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import threading
-import time
 import unittest
 
 try:
     from selenium import webdriver
     from selenium.webdriver.chrome.options import Options
     from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.keys import Keys
     from selenium.webdriver.support.ui import WebDriverWait
 except ImportError:
     print("python3-selenium is not installed: page tests skipped")
@@ -43,24 +55,42 @@ def browser_parts():
     return chromium, driver
 
 
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    seen = []
-
-    def log_message(self, *args):
-        Quiet.seen.append((self.headers.get("Host"), self.path))
-
-    def end_headers(self):
-        self.send_header("Cache-Control", "no-store")
-        super().end_headers()
+def start_browser(lang=None):
+    chromium, driver = browser_parts()
+    options = Options()
+    options.binary_location = chromium
+    for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                "--hide-scrollbars"):
+        options.add_argument(arg)
+    if lang:
+        options.add_argument("--lang=" + lang)
+        options.add_experimental_option("prefs", {"intl.accept_languages": lang})
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    browser = webdriver.Chrome(service=Service(driver), options=options)
+    browser.set_script_timeout(120)
+    return browser
 
 
 class Server:
-    """The page's folder served on 127.0.0.1, as make serve-web serves it."""
+    """The page's folder served on 127.0.0.1, as make serve-web serves it,
+    with the hosts each request named."""
 
-    def __init__(self, port=0):
+    def __init__(self):
+        self.seen = []
+        seen = self.seen
+
+        class Quiet(http.server.SimpleHTTPRequestHandler):
+            def log_message(self, *args):
+                seen.append((self.headers.get("Host"), self.path))
+
+            def end_headers(self):
+                self.send_header("Cache-Control", "no-store")
+                super().end_headers()
+
         handler = functools.partial(Quiet, directory=WEB)
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.port = self.httpd.server_port
+        self.origin = "http://127.0.0.1:%d" % self.port
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
 
@@ -75,141 +105,314 @@ def png_pixels(path):
     return decode(path)
 
 
+# Fills the fields as typed (each an input event), then gives what the
+# page shows: the message above the table, each field's message, the
+# saves offered (name, type and bytes in base64, or None), whether Print
+# is enabled, and the table's first column.
+FILL = """
+const [fields, done] = [arguments[0], arguments[arguments.length - 1]];
+const el = (id) => document.getElementById(id);
+if (fields.mode) el(fields.mode === 'x' ? 'mode-x' : 'mode-angle').click();
+if (fields.units && el('units').value !== fields.units) {
+  el('units').value = fields.units; el('units').dispatchEvent(new Event('change'));
+}
+for (const id of ['sphere', 'stock', 'increment', 'nose'])
+  if (id in fields) { el(id).value = fields[id]; el(id).dispatchEvent(new Event('input')); }
+// A large table is made at the next frame, and its drawing after it.
+requestAnimationFrame(() => setTimeout(() => requestAnimationFrame(() => setTimeout(report, 0)), 0));
+function report() {
+const saves = ['download', 'download-csv', 'download-svg'].map(async (id) => {
+  const a = el(id);
+  a.dispatchEvent(new Event('pointerdown'));  // as a finger on it does
+  if (!a.getAttribute('href')) return null;
+  const b = await (await fetch(a.href)).blob();
+  const u = new Uint8Array(await b.arrayBuffer());
+  let s = '';
+  for (let i = 0; i < u.length; i += 8192) s += String.fromCharCode.apply(null, u.subarray(i, i + 8192));
+  return [a.download, b.type, btoa(s)];
+});
+const msgs = {};
+for (const id of ['sphere', 'stock', 'increment', 'nose']) msgs[id] = el(id + '-msg').textContent;
+Promise.all(saves).then((s) => done({error: el('error').textContent, msgs, saves: s,
+                                     print: !el('print').disabled,
+                                     rows: el('table').querySelectorAll('.rows').length}));
+}
+"""
+
+
+# Types a job into empty fields a character a frame, each an input event,
+# and gives the sum of every layout shift meanwhile.
+TYPED = """
+const done = arguments[0], el = (id) => document.getElementById(id);
+let total = 0;
+new PerformanceObserver((l) => { for (const e of l.getEntries()) total += e.value; })
+    .observe({type: 'layout-shift'});
+const steps = [() => el('mode-x').click()];
+const job = [['sphere', '1-1/4'], ['stock', '1 1/2'], ['increment', '1/32'], ['nose', '0.03']];
+for (const [id, text] of job)
+  for (let i = 1; i <= text.length; ++i)
+    steps.push(() => { el(id).value = text.slice(0, i); el(id).dispatchEvent(new Event('input')); });
+const next = () => {
+  if (!steps.length) { setTimeout(() => done(total), 300); return; }
+  steps.shift()();
+  requestAnimationFrame(() => requestAnimationFrame(next));
+};
+next();
+"""
+
+
 class Page(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        chromium, driver = browser_parts()
-        options = Options()
-        options.binary_location = chromium
-        for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                    "--hide-scrollbars"):
-            options.add_argument(arg)
-        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-        cls.driver = webdriver.Chrome(service=Service(driver), options=options)
-        cls.driver.set_script_timeout(60)
+        cls.driver = start_browser()
         cls.server = Server()
-        cls.origin = "http://127.0.0.1:%d" % cls.server.port
+        cls.origin = cls.server.origin
 
     @classmethod
     def tearDownClass(cls):
         cls.driver.quit()
         cls.server.stop()
 
-    def viewport(self, size):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="sphturn-page.")
+        self.forget(self.driver, self.origin)
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp)
+
+    @staticmethod
+    def forget(driver, origin):
+        """Nothing of an earlier test: the origin's storage, caches and
+        service worker gone, the page closed."""
+        driver.get("about:blank")
+        driver.execute_cdp_cmd("Storage.clearDataForOrigin", {"origin": origin, "storageTypes": "all"})
+        driver.get_log("browser")
+
+    def viewport(self, size, driver=None):
         width, height = size
-        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+        (driver or self.driver).execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600})
 
-    def open(self, size=DESKTOP):
-        self.viewport(size)
-        self.driver.get(self.origin + "/")
-        self.wait_ready()
+    def open(self, size=DESKTOP, query="", driver=None, origin=None):
+        driver = driver or self.driver
+        self.viewport(size, driver)
+        driver.get((origin or self.origin) + "/" + query)
+        self.wait_ready(driver)
 
-    def wait_ready(self):
-        WebDriverWait(self.driver, 30).until(
+    def wait_ready(self, driver=None):
+        WebDriverWait(driver or self.driver, 30).until(
             lambda d: d.execute_script("return document.getElementById('loading').textContent === ''"))
 
-    def console_errors(self):
-        return [e for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
+    def console_errors(self, driver=None):
+        return [e for e in (driver or self.driver).get_log("browser") if e["level"] == "SEVERE"]
 
-    def job(self, sphere, stock="", mode="angle", increment="", units="in", nose=""):
-        """Fills the fields as typed and makes the table at once; returns
-        the error, the report's text and the download's bytes (None when
-        none is offered)."""
-        return self.driver.execute_async_script("""
-            const [sphere, stock, mode, increment, units, nose, done] = arguments;
-            const set = (id, v) => { const e = document.getElementById(id); e.value = v;
-                                     e.dispatchEvent(new Event('input')); };
-            set('sphere', sphere); set('stock', stock); set('increment', increment);
-            set('nose', nose);
-            document.getElementById(mode === 'x' ? 'mode-x' : 'mode-angle').checked = true;
-            document.getElementById('units').value = units;
-            document.getElementById('make').click();
-            const a = document.getElementById('download');
-            const error = document.getElementById('error').textContent;
-            const report = document.getElementById('report').textContent;
-            if (!a.getAttribute('href')) { done([error, report, null]); return; }
-            fetch(a.href).then(r => r.arrayBuffer()).then(b => {
-                let s = ''; const u = new Uint8Array(b);
-                for (let i = 0; i < u.length; i += 8192)
-                    s += String.fromCharCode.apply(null, u.subarray(i, i + 8192));
-                done([error, report, btoa(s)]);
-            });
-        """, sphere, stock, mode, increment, units, nose)
+    def fill(self, driver=None, **fields):
+        return (driver or self.driver).execute_async_script(FILL, fields)
+
+    def value(self, id, driver=None):
+        return (driver or self.driver).execute_script("return document.getElementById(arguments[0]).value", id)
 
     def sphtab(self, *args):
-        p = subprocess.run([SPHTAB, *args, "-o", "-"], capture_output=True, timeout=60)
+        p = subprocess.run([SPHTAB, *args, "-o", "-"], capture_output=True, timeout=120)
         self.assertEqual(p.returncode, 0, p.stderr)
         return p.stdout
 
-    def test_downloads_are_sphtabs_bytes(self):
+    # ---- the bytes, their names and types
+
+    def test_saves_are_sphtabs_bytes_named_from_the_job(self):
         self.open()
         jobs = [
-            # the page's fields, and sphtab's arguments for the same job
-            (("1",), ("-d", "1")),
-            (("1", "", "x"), ("-d", "1", "-x", "0.02")),
-            (("1", "0.8", "x", "0.02"), ("-d", "1", "-s", "0.8", "-x", "0.02")),
-            (("1", "0.8", "angle", "5"), ("-d", "1", "-s", "0.8")),
-            (("30", "32", "x", "0.5", "mm"), ("-u", "mm", "-d", "30", "-s", "32", "-x", "0.5")),
-            (("1", "1.25", "angle", "3", "in", "0.03"), ("-d", "1", "-s", "1.25", "-a", "3", "-r", "0.03")),
-            (("1-1/4", "1 1/2", "x", "1/32"), ("-d", "1.25", "-s", "1.5", "-x", "0.03125")),
-            (("6000000", "21", "x", "2e-08"), ("-d", "6000000", "-s", "21", "-x", "2e-08")),
-            (("63.998046875", "", "x", "0.0009765625"), ("-d", "63.998046875", "-x", "0.0009765625")),
+            # the page's fields, sphtab's arguments for the same job, the name
+            (dict(sphere="1", mode="angle"), ("-d", "1"), "sphere-1in-a5"),
+            (dict(sphere="1", mode="x"), ("-d", "1", "-x", "0.02"), "sphere-1in-x0.02"),
+            (dict(sphere="1", stock="0.8", mode="x", increment="0.02"),
+             ("-d", "1", "-s", "0.8", "-x", "0.02"), "sphere-1in-s0.8-x0.02"),
+            (dict(sphere="30", mode="angle", units="mm"), ("-u", "mm", "-d", "30"), "sphere-30mm-a5"),
+            (dict(sphere="30", stock="32", mode="x", increment="0.5", units="mm"),
+             ("-u", "mm", "-d", "30", "-s", "32", "-x", "0.5"), "sphere-30mm-s32-x0.5"),
+            (dict(sphere="1", stock="1.25", mode="angle", increment="3", nose="0.03"),
+             ("-d", "1", "-s", "1.25", "-a", "3", "-r", "0.03"), "sphere-1in-s1.25-a3-r0.03"),
+            (dict(sphere="1-1/4", stock="1 1/2", mode="x", increment="1/32"),
+             ("-d", "1.25", "-s", "1.5", "-x", "0.03125"), "sphere-1.25in-s1.5-x0.0313"),
+            (dict(sphere="6000000", stock="21", mode="x", increment="2e-08"),
+             ("-d", "6000000", "-s", "21", "-x", "2e-08"), "sphere-6000000in-s21-x0"),
+            (dict(sphere="63.998046875", mode="x", increment="0.0009765625"),
+             ("-d", "63.998046875", "-x", "0.0009765625"), "sphere-63.998in-x0.001"),
         ]
-        for fields, args in jobs:
+        for fields, args, name in jobs:
             with self.subTest(job=fields):
-                error, report, data = self.job(*fields)
-                self.assertEqual(error, "")
-                self.assertIsNotNone(data, "no download offered")
-                want = self.sphtab(*args)
-                self.assertEqual(base64.b64decode(data), want)
-                self.assertEqual(report, want.decode().replace("\r\n", "\n"))
+                fields = dict(dict(sphere="", stock="", increment="", nose="", units="in"), **fields)
+                got = self.fill(**fields)
+                self.assertEqual(got["error"], "")
+                report, csv, svg = got["saves"]
+                self.assertEqual(report[:2], [name + ".txt", "text/plain"])
+                self.assertEqual(base64.b64decode(report[2]), self.sphtab(*args))
+                self.assertEqual(csv[:2], [name + ".csv", "text/csv"])
+                self.assertEqual(base64.b64decode(csv[2]), self.sphtab(*args, "--csv"))
+                if svg:  # a huge table's drawing comes a frame later
+                    self.assertEqual(svg[:2], [name + ".svg", "image/svg+xml"])
+                    self.assertTrue(base64.b64decode(svg[2]).startswith(b"<?xml"))
+                self.assertTrue(got["print"])
         # A second table in the same page starts afresh: after an angle
         # table, the X table's first row has DX +0.000.
-        self.job("1")
-        _, report, _ = self.job("1", "", "x")
-        self.assertIn("  0    0.000   +0.000    0.500   +0.000    0.000\n", report)
+        self.fill(sphere="1", mode="angle", increment="")
+        got = self.fill(mode="x")
+        self.assertTrue(base64.b64decode(got["saves"][1][2]).split(b"\n")[1].startswith(b"0,0.000,+0.000,"))
         self.assertEqual(self.console_errors(), [])
 
-    def test_refusals_show_their_message_and_no_download(self):
+    def test_the_longest_report_fits_the_page(self):
+        """sphtab's largest report, 32727 rows of numbers near 1e300: the
+        page offers all its bytes."""
         self.open()
+        want = self.sphtab("-d", "1e300", "-a", "0.00275")
+        self.assertGreater(len(want), 40 << 20)
+        got = self.driver.execute_async_script("""
+            const done = arguments[0], el = (id) => document.getElementById(id);
+            el('sphere').value = '1e300'; el('increment').value = '0.00275';
+            el('increment').dispatchEvent(new Event('input'));
+            requestAnimationFrame(async () => {
+              const a = el('download');
+              if (!a.href) { done([el('error').textContent, null]); return; }
+              const b = await (await fetch(a.href)).arrayBuffer();
+              const h = new Uint8Array(await crypto.subtle.digest('SHA-256', b));
+              done(['', [...h].map((x) => x.toString(16).padStart(2, '0')).join('')]);
+            });""")
+        self.assertEqual(got, ["", hashlib.sha256(want).hexdigest()])
+
+    def test_a_large_table_is_made_once_a_frame(self):
+        """After a small table a keystroke's table is made at once; after a
+        large one at the next frame, once for every keystroke before it."""
+        self.open()
+        got = self.driver.execute_async_script("""
+            const done = arguments[0], el = (id) => document.getElementById(id);
+            const type = (id, v) => { el(id).value = v; el(id).dispatchEvent(new Event('input')); };
+            const name = () => el('download').download;
+            el('mode-x').click();
+            type('sphere', '1'); type('increment', '0.1');
+            const small = name();
+            type('sphere', '63.998046875'); type('increment', '0.0009765625');  // 32768 rows
+            requestAnimationFrame(() => setTimeout(() => {
+              const large = name();
+              const before = el('download').href;
+              type('sphere', '2'); type('increment', '0.1'); type('increment', '0.2');
+              const held = [name(), el('download').href === before];
+              requestAnimationFrame(() => setTimeout(() => done([small, large, held, name()]), 0));
+            }, 0));""")
+        small, large, held, after = got
+        self.assertEqual(small, "sphere-1in-x0.1.txt")
+        self.assertEqual(large, "sphere-63.998in-x0.001.txt")
+        self.assertEqual(held, [large, True])
+        self.assertEqual(after, "sphere-2in-x0.2.txt")
+        # The rows of a large table are all there, laid out as they come
+        # into view: its last row at the page's end.
+        self.fill(sphere="63.998046875", increment="0.0009765625")
+        self.driver.execute_script("window.scrollTo(0, document.documentElement.scrollHeight)")
+        WebDriverWait(self.driver, 10).until(lambda d: d.execute_script(
+            "return document.querySelector('#table .rows:last-child').textContent !== ''"))
+        last = self.driver.execute_script(
+            "return document.querySelector('#table .rows:last-child').textContent.split('\\n').pop()")
+        want = self.sphtab("-d", "63.998046875", "-x", "0.0009765625").decode().split("\r\n")[-2]
+        self.assertEqual(last, want)
+
+    # ---- refusals
+
+    def test_a_refusal_is_one_message_beside_its_field_and_nothing_to_save(self):
+        self.open(PHONE)
         cases = [
             # the page's fields, the message, the field it stands beside
-            (("1,25",), "Sphere diameter: '1,25' is not a length (write 1.25)", "sphere"),
-            (("",), "Sphere diameter is required", None),
-            (("1", "-1"), "Stock diameter: '-1' is not a finite number greater than 0", "stock"),
-            (("1", "", "angle", "95"), "Increment: '95' is more than 90 degrees", "increment"),
-            (("1", "", "x", "30cm"), "Increment: '30cm' is not a length", "increment"),
-            (("1", "", "angle", "", "in", "0.5"),
-             "Nose radius: '0.5' is not 0 or more and less than the sphere's radius (0.5000 in)",
-             "nose"),
-            (("1", "", "x", "1e-9"), "TOO MANY CUTS: USE A LARGER INCREMENT", None),
-            (("1.7e308", "", "x", "1e307"), "floating-point error: overflow", None),
+            (dict(sphere="1,25"), "Sphere diameter: '1,25' is not a length (write 1.25)", "sphere"),
+            (dict(sphere=""), "Sphere diameter is required", "sphere"),
+            (dict(sphere="1", stock="-1"), "Stock diameter: '-1' is not a finite number greater than 0",
+             "stock"),
+            (dict(sphere="1", mode="angle", increment="95"), "Angle step: '95' is more than 90 degrees",
+             "increment"),
+            (dict(sphere="1", mode="x", increment="30cm"), "X step: '30cm' is not a length", "increment"),
+            (dict(sphere="1", mode="angle", increment="", nose="0.5"),
+             "Nose radius: '0.5' is not 0 or more and less than the sphere's radius (0.5000 in)", "nose"),
+            (dict(sphere="1", mode="x", increment="1e-9"), "TOO MANY CUTS: USE A LARGER INCREMENT", None),
+            (dict(sphere="1.7e308", mode="x", increment="1e307"), "floating-point error: overflow", None),
         ]
         for fields, message, field in cases:
             with self.subTest(fields=fields):
-                error, report, data = self.job(*fields)
-                self.assertEqual(error, message)
-                self.assertEqual(report, "")
-                self.assertIsNone(data)
-                if field:
-                    beside = self.driver.execute_script(
-                        "return document.getElementById(arguments[0] + '-msg').textContent", field)
-                    self.assertEqual(beside, message)
+                fields = dict(dict(stock="", increment="", nose=""), **fields)
+                got = self.fill(**fields)
+                shown = [m for m in [got["error"], *got["msgs"].values()] if m]
+                self.assertEqual(shown, [message], "one message, once")
+                self.assertEqual(got["msgs"][field] if field else got["error"], message)
+                self.assertEqual(got["saves"], [None, None, None])
+                self.assertFalse(got["print"])
+                self.assertEqual(got["rows"], 0)
+                self.assertFalse(self.driver.execute_script(
+                    "return document.getElementById('guide').disabled === false"))
         # And an accepted job clears them all.
-        error, _, data = self.job("1")
-        self.assertEqual(error, "")
-        self.assertIsNotNone(data)
-        self.assertEqual(self.driver.execute_script(
-            "return [...document.querySelectorAll('.msg')].map(e => e.textContent).join('')"), "")
+        got = self.fill(sphere="1", stock="", mode="angle", increment="", nose="")
+        self.assertEqual([got["error"], *got["msgs"].values()], [""] * 5)
+        self.assertTrue(all(got["saves"]))
+        self.assertTrue(got["print"])
 
-    def test_offline_after_the_first_visit(self):
+    # ---- the guided view
+
+    def guided(self):
+        return self.driver.execute_script("""
+            const t = (id) => document.getElementById(id).textContent;
+            return [document.getElementById('guided').hidden ? null : t('cut-n'),
+                    t('cut-xf'), t('cut-dx'), t('cut-yf'), t('cut-dy'), t('cut-wd')];""")
+
+    def test_guided_view_steps_through_every_cut_as_the_csv_has_it(self):
+        self.open(PHONE, "?sphere=1&stock=1.25&mode=angle&increment=3&nose=0.03&units=in")
+        want = [line.split(",") for line in
+                self.sphtab("-d", "1", "-s", "1.25", "-a", "3", "-r", "0.03", "--csv").decode().split("\r\n")[1:-1]]
+        self.assertGreater(len(want), 20)
+        self.driver.find_element("id", "guide").click()
+        sizes = self.driver.execute_script("""
+            const h = (id) => document.getElementById(id).getBoundingClientRect().height;
+            // A digit's own height, as the face draws it.
+            const ctx = document.createElement('canvas').getContext('2d');
+            const font = (id) => {
+              const cs = getComputedStyle(document.getElementById(id));
+              ctx.font = `${cs.fontWeight} ${cs.fontSize} ${cs.fontFamily}`;
+              const m = ctx.measureText('0123456789');
+              return m.actualBoundingBoxAscent + m.actualBoundingBoxDescent; };
+            return [font('cut-xf'), font('cut-yf'), font('cut-wd'), h('cut-next'), h('cut-prev'),
+                    document.getElementById('cut-next').getBoundingClientRect().width];""")
+        for size in sizes[:3]:
+            self.assertGreaterEqual(size, 48)
+        for size in sizes[3:]:
+            self.assertGreaterEqual(size, 64)
+        body = self.driver.find_element("tag name", "body")
+        for i, row in enumerate(want):
+            with self.subTest(cut=i):
+                self.assertEqual(self.guided(), row)
+            # Next by the button and by the arrow keys, in turn.
+            if i % 2:
+                self.driver.find_element("id", "cut-next").click()
+            else:
+                body.send_keys(Keys.ARROW_RIGHT)
+        # At the last cut Next does nothing; Back and the left arrow go back.
+        self.assertEqual(self.guided(), want[-1])
+        self.driver.find_element("id", "cut-prev").click()
+        body.send_keys(Keys.ARROW_LEFT)
+        self.assertEqual(self.guided(), want[-3])
+        self.assertRegex(self.guided()[5], r"^\d+\.\d{3}$")
+        body.send_keys(Keys.ESCAPE)
+        self.assertIsNone(self.guided()[0])
+        self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "guide")
+        # The wake lock refused (headless, no permission): the view works
+        # the same, and says nothing. Given, it is held while the view shows.
+        self.assertEqual(self.console_errors(), [])
+        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": self.origin, "permissions": ["wakeLockScreen"]})
+        self.driver.find_element("id", "guide").click()
+        awake = lambda: self.driver.execute_script("return document.getElementById('guided').dataset.awake || ''")
+        WebDriverWait(self.driver, 10).until(lambda d: awake() == "1")
+        self.driver.find_element("id", "guided-close").click()
+        WebDriverWait(self.driver, 10).until(lambda d: awake() == "")
+
+    def test_the_place_and_the_job_are_kept_over_an_offline_reload(self):
         server = Server()
-        origin = "http://127.0.0.1:%d" % server.port
         try:
-            self.viewport(PHONE)
-            self.driver.get(origin + "/")
-            self.wait_ready()
+            self.forget(self.driver, server.origin)
+            self.open(PHONE, "?sphere=2&mode=x&increment=0.1", origin=server.origin)
             # The worker installed, every file kept, and the page its own.
             WebDriverWait(self.driver, 30).until(lambda d: d.execute_script(
                 "return navigator.serviceWorker.controller !== null"))
@@ -226,30 +429,264 @@ class Page(unittest.TestCase):
             self.assertTrue(manifest[2])
             self.assertIn("svg", manifest[3])
             self.assertEqual(manifest[4], "<svg")
+            self.driver.find_element("id", "guide").click()
+            for _ in range(5):
+                self.driver.find_element("id", "cut-next").click()
+            at = self.guided()
+            self.assertEqual(at[0], "5")
         finally:
             server.stop()
-        # The network gone: the page comes back and works.
-        self.driver.get(origin + "/")
-        self.wait_ready()
-        error, report, data = self.job("2", "", "x", "0.1")
-        self.assertEqual(error, "")
-        self.assertIn("Sphere diameter = 2.0000 in", report)
-        self.assertIsNotNone(data)
+        # The network gone: the page comes back at the same cut of the same
+        # job, from its bare address too, and makes new tables.
+        for query in ("?sphere=2&mode=x&increment=0.1", ""):
+            with self.subTest(query=query):
+                self.driver.get(server.origin + "/" + query)
+                self.wait_ready()
+                self.assertEqual(self.guided(), at)
+        self.driver.find_element("id", "guided-close").click()
+        got = self.fill(sphere="3")
+        self.assertEqual(got["error"], "")
+        self.assertIn(b"Sphere diameter = 3.0000 in", base64.b64decode(got["saves"][0][2]))
         self.assertEqual(self.console_errors(), [])
+
+    # ---- the job kept and shared
+
+    def test_the_job_is_in_the_address_and_in_storage(self):
+        self.open()
+        got = self.fill(sphere="1-1/4", stock="1 1/2", mode="x", increment="1/32", nose="0.03")
+        report = got["saves"][0][2]
+        address = self.driver.current_url
+        self.assertIn("sphere=1-1%2F4", address)
+        for key in ("stock=1+1%2F2", "mode=x", "increment=1%2F32", "nose=0.03", "units=in"):
+            self.assertIn(key, address)
+        # The address opens the same job in a browser that has kept
+        # nothing (a link sent to another phone) ...
+        other = start_browser()
+        try:
+            self.open(DESKTOP, driver=other, query=address[len(self.origin) + 1:])
+            fields = [self.value(f, other) for f in ("sphere", "stock", "increment", "nose", "units")]
+            self.assertEqual(fields, ["1-1/4", "1 1/2", "1/32", "0.03", "in"])
+            self.assertEqual(self.fill(other)["saves"][0][2], report)
+        finally:
+            other.quit()
+        # ... and the bare address, in this one, the last job.
+        self.driver.get(self.origin + "/")
+        self.wait_ready()
+        self.assertEqual(self.fill()["saves"][0][2], report)
+        self.assertEqual(self.driver.current_url, address)
+        # An address of another job wins over the one kept.
+        self.driver.get(self.origin + "/?sphere=2&units=mm")
+        self.wait_ready()
+        self.assertEqual([self.value("sphere"), self.value("stock"), self.value("units")], ["2", "", "mm"])
+
+    # ---- fields for a phone
+
+    def test_labels_carry_units_and_the_unit_switch_converts_what_was_typed(self):
+        self.open()
+        labels = lambda: self.driver.execute_script(
+            "return ['sphere', 'stock', 'increment', 'nose'].map("
+            "id => document.getElementById(id + '-label').textContent)")
+        self.fill(sphere="1", mode="angle")
+        self.assertEqual(labels(), ["Sphere diameter (in)", "Stock diameter (in)", "Angle step (deg)",
+                                    "Nose radius (in)"])
+        cases = [
+            # typed in inches, shown in mm, then back in inches
+            (dict(sphere="1", stock="1-1/4", increment="1/32", nose="0.03"),
+             ["25.4", "31.75", "0.79375", "0.762"], ["1", "1.25", "0.03125", "0.03"]),
+            (dict(sphere="5/8", stock="2 1/2", increment="", nose=""),
+             ["15.875", "63.5", "", ""], ["0.625", "2.5", "", ""]),
+            # a length with its own unit, or none at all, is left as it is
+            (dict(sphere="10mm", stock="3x", increment="0.1", nose="0"),
+             ["10mm", "3x", "2.54", "0"], ["10mm", "3x", "0.1", "0"]),
+        ]
+        for fields, mm, back in cases:
+            with self.subTest(fields=fields):
+                self.fill(mode="x", units="in", **fields)
+                got = self.fill(units="mm")
+                shown = [self.value(f) for f in ("sphere", "stock", "increment", "nose")]
+                self.assertEqual(shown, mm)
+                if not fields["stock"].endswith("x"):
+                    self.assertEqual(got["error"], "")
+                    self.assertIn("(mm)", labels()[0])
+                self.fill(units="in")
+                self.assertEqual([self.value(f) for f in ("sphere", "stock", "increment", "nose")], back)
+        # Millimetres that are no round number of inches: to five decimals.
+        self.fill(units="mm", sphere="10", stock="", increment="", nose="")
+        self.fill(units="in")
+        self.assertEqual(self.value("sphere"), "0.3937")
+        # In angle mode the step is an angle, and stays as typed.
+        self.fill(mode="angle", increment="3", units="mm")
+        self.assertEqual(self.value("increment"), "3")
+
+    def test_a_decimal_comma_is_read_where_the_language_writes_one(self):
+        german = start_browser("de-DE")
+        try:
+            self.forget(german, self.origin)
+            self.open(PHONE, driver=german)
+            self.assertTrue(german.execute_script("return navigator.language").startswith("de"))
+            got = self.fill(german, sphere="1,5", stock="1,75", mode="x", increment="0,05", units="in")
+            self.assertEqual(got["error"] + "".join(got["msgs"].values()), "")
+            self.assertEqual(base64.b64decode(got["saves"][0][2]),
+                             self.sphtab("-d", "1.5", "-s", "1.75", "-x", "0.05"))
+            # Converted values are written with the language's comma.
+            self.fill(german, units="mm")
+            self.assertEqual([self.value(f, german) for f in ("sphere", "stock", "increment")],
+                             ["38,1", "44,45", "1,27"])
+            # A refusal quotes the text as it was typed.
+            got = self.fill(german, sphere="1,5x")
+            self.assertEqual(got["msgs"]["sphere"], "Sphere diameter: '1,5x' is not a length")
+            self.assertEqual(self.console_errors(german), [])
+        finally:
+            german.quit()
+        # In English the comma is refused, with the hint of a point.
+        self.open(PHONE)
+        got = self.fill(sphere="1,5")
+        self.assertEqual(got["msgs"]["sphere"], "Sphere diameter: '1,5' is not a length (write 1.5)")
+
+    def test_the_keys_a_decimal_keypad_lacks(self):
+        self.open(PHONE)
+        kinds = self.driver.execute_script(
+            "return ['sphere', 'stock', 'increment', 'nose'].map(id => document.getElementById(id).inputMode)")
+        self.assertEqual(kinds, ["decimal"] * 4)
+        field = self.driver.find_element("id", "sphere")
+        field.clear()
+        field.click()
+        keys = {k.get_attribute("data-key"): k for k in self.driver.find_elements("css selector", "#keys button")}
+        self.assertTrue(self.driver.find_element("id", "keys").is_displayed())
+        for size in self.driver.execute_script(
+                "return [...document.querySelectorAll('#keys button')].map(b => b.getBoundingClientRect().height)"):
+            self.assertGreaterEqual(size, 48)
+        # 1-1/4 and 2 1/2 typed with the page's keys between the digits.
+        for typed, want in ((["1", "-", "1", "/", "4"], "1-1/4"), (["2", " ", "1", "/", "2"], "2 1/2")):
+            with self.subTest(typed=want):
+                field.clear()
+                for k in typed:
+                    if k in keys:
+                        keys[k].click()
+                    else:
+                        field.send_keys(k)
+                self.assertEqual(self.value("sphere"), want)
+                self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "sphere")
+        self.assertEqual(self.fill()["msgs"]["sphere"], "")
+        # Not for an angle.
+        self.driver.find_element("id", "increment").click()
+        self.assertFalse(self.driver.find_element("id", "keys").is_displayed())
+
+    # ---- the table on a phone, steady while typing
+
+    def test_on_a_phone_the_table_fits_and_the_page_scrolls_as_one(self):
+        self.open(PHONE)
+        self.fill(sphere="1.5", stock="2", mode="x", increment="0.02")
+        got = self.driver.execute_script("""
+            const t = document.getElementById('table'), r = t.querySelector('.rows');
+            const boxes = [...document.querySelectorAll('main *')].filter((e) => {
+              const s = getComputedStyle(e);
+              return /(auto|scroll)/.test(s.overflowY) && e.scrollHeight > e.clientHeight; });
+            return [document.documentElement.scrollWidth, innerWidth, t.scrollWidth, t.clientWidth,
+                    r.getBoundingClientRect().top, boxes.map((e) => e.id || e.className),
+                    t.querySelector('.colhead').textContent.trim().split(/ +/)];""")
+        width, inner, tablewidth, tableclient, firstrow, traps, columns = got
+        self.assertLessEqual(width, inner, "the page scrolls sideways")
+        self.assertLessEqual(tablewidth, tableclient, "the table scrolls sideways")
+        self.assertEqual(columns, ["N", "XF", "YF", "WD"])
+        self.assertLess(firstrow + 40, PHONE[1], "no row on the first screen")
+        self.assertEqual(traps, [], "a box scrolls on its own")
+        # DX and DY on demand.
+        self.driver.find_element("id", "moves").click()
+        self.assertEqual(self.driver.execute_script(
+            "return document.querySelector('#table .colhead').textContent.trim().split(/ +/)"),
+            ["N", "XF", "DX", "YF", "DY", "WD"])
+        # Every control is large enough for a finger.
+        small = self.driver.execute_script("""
+            return [...document.querySelectorAll('input[type=text], select, button, .button, summary')]
+                .filter((e) => e.offsetParent !== null)
+                .map(e => [e.id || e.textContent, e.getBoundingClientRect().height])
+                .filter(([id, h]) => h < 44);""")
+        self.assertEqual(small, [])
+        # At a desk the table takes the page's height: no box of its own.
+        self.open(DESKTOP)
+        self.fill(sphere="3", stock="3", mode="x", increment="0.02")
+        table, inner, page = self.driver.execute_script("""
+            return [document.getElementById('table').getBoundingClientRect().height, innerHeight,
+                    document.documentElement.scrollHeight];""")
+        self.assertGreater(table, inner)
+        self.assertGreater(page, table)
+
+    def test_nothing_moves_while_a_job_is_typed(self):
+        """The layout's shifts while a job is typed a character a frame,
+        from empty fields, every shift counted (none is excused as
+        following an input)."""
+        for size in (PHONE, DESKTOP):
+            with self.subTest(size=size):
+                self.open(size, "?units=in")
+                shift = self.driver.execute_async_script(TYPED)
+                self.assertLess(shift, 0.05)
+
+    # ---- accessibility and the drawing
+
+    def axe(self):
+        with open(os.path.join(SOURCE, "tests", "web", "node_modules", "axe-core", "axe.min.js")) as f:
+            self.driver.execute_script(f.read())
+        return self.driver.execute_async_script("""
+            const done = arguments[0];
+            axe.run(document, {resultTypes: ['violations']}).then((r) => done(r.violations.map(
+                (v) => [v.id, v.help, v.nodes.map((n) => n.target.join(' '))])));""")
+
+    def test_axe_finds_no_violation(self):
+        for size in (PHONE, DESKTOP):
+            self.open(size, "?sphere=1&mode=x&increment=0.05&nose=0.02")
+            for guided in (False, True):
+                with self.subTest(size=size, guided=guided):
+                    if guided:
+                        self.driver.find_element("id", "guide").click()
+                    self.assertEqual(self.axe(), [])
+            # And with a refused job's message showing.
+            self.driver.find_element("id", "guided-close").click()
+            self.fill(sphere="1x")
+            with self.subTest(size=size, refused=True):
+                self.assertEqual(self.axe(), [])
+
+    def test_the_drawing_is_readable_on_a_phone_and_opens_full_screen(self):
+        self.open(PHONE, "?sphere=1&mode=x&increment=0.05")
+        # Below the table, it is drawn as it comes near the screen.
+        self.assertIsNone(self.driver.execute_script("return document.getElementById('drawing')"))
+        self.driver.execute_script("document.getElementById('picture-box').scrollIntoView()")
+        WebDriverWait(self.driver, 10).until(lambda d: d.execute_script(
+            "return document.getElementById('drawing') !== null"))
+        heights = self.driver.execute_script("""
+            return [...document.querySelectorAll('#drawing #numbers text')]
+                .map((t) => t.getBoundingClientRect().height);""")
+        self.assertTrue(heights)
+        self.assertGreaterEqual(min(heights), 11)
+        self.assertLessEqual(self.driver.execute_script("return document.documentElement.scrollWidth"),
+                             PHONE[0])
+        self.driver.find_element("id", "fullscreen").click()
+        WebDriverWait(self.driver, 10).until(lambda d: d.execute_script(
+            "return document.fullscreenElement && document.fullscreenElement.id"))
+        self.assertEqual(self.driver.execute_script("return document.fullscreenElement.id"), "picture")
 
     def test_print_puts_table_and_drawing_on_one_page(self):
         self.open()
-        self.job("1")
+        self.fill(sphere="1", mode="angle")
         for paper, (w, h) in (("A4", (8.27, 11.69)), ("Letter", (8.5, 11.0))):
             with self.subTest(paper=paper):
                 pdf = base64.b64decode(self.driver.execute_cdp_cmd("Page.printToPDF", {
                     "paperWidth": w, "paperHeight": h, "printBackground": True})["data"])
                 pages = len(re.findall(rb"/Type\s*/Page[^s]", pdf))
                 self.assertEqual(pages, 1)
+                # The whole report's table, DX and DY too.
+                path = os.path.join(self.tmp, "page.pdf")
+                with open(path, "wb") as f:
+                    f.write(pdf)
+                if shutil.which("pdftotext"):
+                    text = subprocess.run(["pdftotext", "-layout", path, "-"], capture_output=True,
+                                          check=True).stdout.decode()
+                    self.assertRegex(text, r"N +XF +DX +YF +DY +WD")
+                    self.assertIn("Sphere diameter = 1.0000 in", text)
 
     def test_no_request_leaves_the_origin(self):
         self.open()
-        self.job("1", "", "x")
+        self.fill(sphere="1", mode="x")
         names = self.driver.execute_script(
             "return performance.getEntriesByType('resource').map(e => e.name)"
             ".concat([location.href])")
@@ -257,7 +694,7 @@ class Page(unittest.TestCase):
         for name in names:
             self.assertTrue(name.startswith(self.origin + "/") or name.startswith("blob:" + self.origin),
                             name)
-        hosts = {host for host, _ in Quiet.seen}
+        hosts = {host for host, _ in self.server.seen}
         self.assertEqual(hosts - {"127.0.0.1:%d" % self.server.port}, set(), hosts)
         # Nothing in the page names another origin.
         for f in os.listdir(WEB):
@@ -266,35 +703,8 @@ class Page(unittest.TestCase):
                     body = text.read()
                 self.assertNotRegex(body, r"(src|href)=[\"']?(https?:)?//", f)
 
-    def test_phone_and_desktop_without_sideways_scroll(self):
-        for size in (PHONE, DESKTOP):
-            with self.subTest(size=size):
-                self.open(size)
-                self.job("1.5", "2", "x", "0.02")
-                widths = self.driver.execute_script(
-                    "return [document.documentElement.scrollWidth, window.innerWidth,"
-                    " document.getElementById('report').scrollWidth,"
-                    " document.getElementById('report').clientWidth]")
-                self.assertLessEqual(widths[0], widths[1], "the page scrolls sideways")
-                # The report is wider than a phone: it scrolls in its own box.
-                if size == PHONE:
-                    self.assertGreater(widths[2], widths[3])
-                # Every control is large enough for a finger.
-                small = self.driver.execute_script("""
-                    return [...document.querySelectorAll('input[type=text], select, button, .button')]
-                        .map(e => [e.id, e.getBoundingClientRect().height])
-                        .filter(([id, h]) => h < 44);""")
-                self.assertEqual(small, [])
-                path = os.path.join(self.tmp, "page-%dx%d.png" % size)
-                self.driver.save_screenshot(path)
-                width, height, rows = png_pixels(path)
-                self.assertEqual((width, height), size)
-                colours = {px for row in rows[::8] for px in row[::8]}
-                self.assertGreater(len(colours), 3, "the screenshot is blank")
-
     def test_readme_screenshot_is_current(self):
-        self.open(README)
-        self.job("1", "", "x")
+        self.open(README, "?sphere=1&mode=x")
         self.driver.execute_script("window.scrollTo(0, 0); document.activeElement.blur()")
         path = os.path.join(self.tmp, "phone.png")
         self.driver.save_screenshot(path)
@@ -310,13 +720,6 @@ class Page(unittest.TestCase):
         # next; a changed page changes far more than this.
         self.assertGreater(same / total, 0.98, "docs/page.png is stale: SPHTURN_UPDATE_DOCS=1 make test-web")
 
-    def setUp(self):
-        import tempfile
-        self.tmp = tempfile.mkdtemp(prefix="sphturn-page.")
-
-    def tearDown(self):
-        shutil.rmtree(self.tmp)
-
 
 if __name__ == "__main__":
     WEB, SPHTAB, SOURCE = (os.path.abspath(a) for a in sys.argv[1:4])
@@ -327,5 +730,11 @@ if __name__ == "__main__":
     if not os.path.exists(os.path.join(WEB, "sphturn.wasm")):
         print("no page in %s: make web first" % WEB)
         sys.exit(1)
-    result = unittest.main(argv=sys.argv[:1], verbosity=2, exit=False).result
+    # The tests in an order of their own each run, so that none leans on
+    # another having run first.
+    seed = int(os.environ.get("SPHTURN_WEB_SEED") or random.randrange(1 << 30))
+    print("page tests in the order of seed %d (SPHTURN_WEB_SEED=%d repeats it)" % (seed, seed))
+    tests = list(unittest.defaultTestLoader.loadTestsFromTestCase(Page))
+    random.Random(seed).shuffle(tests)
+    result = unittest.TextTestRunner(verbosity=2).run(unittest.TestSuite(tests))
     sys.exit(0 if result.wasSuccessful() else 1)
