@@ -18,6 +18,7 @@
 #include "runtime/stream.h"
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -711,6 +712,25 @@ TEST(Streams, FailedCloseIsReported)
     char reason[128];
     EXPECT_STRNE(rtreason(f, reason, sizeof reason), "");
     std::remove(name.c_str());
+}
+
+// The putting in place failing (the name has become a folder with a file
+// in it) fails the close, and the temporary is gone.
+TEST(Streams, FailedReplaceIsReported)
+{
+    const std::string name = testing::TempDir() + "fmt_test_replace.out";
+    rtfile *f = rtreplace(name.c_str());
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->whole);
+    const std::string tmp = f->tmp;
+    rtfprintf(f, "new text\n");
+    ASSERT_EQ(::mkdir(name.c_str(), 0755), 0);
+    const std::string inside = name + "/kept";
+    std::fclose(std::fopen(inside.c_str(), "wb"));
+    EXPECT_EQ(rtclose(f), EOF);
+    EXPECT_EQ(std::fopen(tmp.c_str(), "rb"), nullptr);
+    EXPECT_EQ(std::remove(inside.c_str()), 0);  // the folder as it was
+    ::rmdir(name.c_str());
 }
 #endif
 
