@@ -177,11 +177,13 @@ class Page(unittest.TestCase):
             # the page's fields, the message, the field it stands beside
             (("1,25",), "Sphere diameter: '1,25' is not a length (write 1.25)", "sphere"),
             (("",), "Sphere diameter is required", None),
-            (("1", "-1"), "Stock diameter: '-1' is not a finite number greater than 0", "stock"),
-            (("1", "", "angle", "95"), "Increment: '95' is more than 90 degrees", "increment"),
+            (("1", "-1"), "Stock diameter: '-1' is too small: it must be greater than 0", "stock"),
+            (("1", "", "angle", "95"),
+             "Increment: '95' is too large: the angle step must be 90 degrees or less", "increment"),
             (("1", "", "x", "30cm"), "Increment: '30cm' is not a length", "increment"),
             (("1", "", "angle", "", "in", "0.5"),
-             "Nose radius: '0.5' is not 0 or more and less than the sphere's radius (0.5000 in)",
+             "Nose radius: '0.5' is too large: the nose radius must be smaller than the sphere's "
+             "radius (0.5 in)",
              "nose"),
             (("1", "", "x", "1e-9"), "TOO MANY CUTS: USE A LARGER INCREMENT", None),
             (("1.7e308", "", "x", "1e307"), "floating-point error: overflow", None),
