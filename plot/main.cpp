@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -53,20 +54,22 @@ int failed(const std::string &what)
     return 1;
 }
 
-// The whole file; false, with errno set, when it cannot be read (a
-// folder opens, and its read fails).
+// The whole file ("-" standard input), up to one byte past the largest
+// report; false, with errno set, when it cannot be read (a folder opens,
+// and its read fails).
 bool slurp(const std::string &name, std::string &text)
 {
-    std::FILE *f = std::fopen(name.c_str(), "rb");
+    std::FILE *f = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
     if (!f)
         return false;
     char buf[65536];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+    while (text.size() <= maxreportsize && (n = std::fread(buf, 1, sizeof buf, f)) > 0)
         text.append(buf, n);
     const bool ok = !std::ferror(f);
     const int err = errno;
-    std::fclose(f);
+    if (f != stdin)
+        std::fclose(f);
     errno = err;
     return ok;
 }
@@ -75,6 +78,11 @@ bool slurp(const std::string &name, std::string &text)
 
 int main(int argc, char **argv)
 {
+    // Memory that runs out is one line, like every other failure.
+    std::set_new_handler([] {
+        std::fputs("sphplot: out of memory\n", stderr);
+        std::exit(1);
+    });
     std::string in = "SPHTURN.OUT", out;
     drawopts opts;
     bool havein = false, haveout = false;
@@ -114,13 +122,13 @@ int main(int argc, char **argv)
     }
 
     std::string text;
-    if (in == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), {});
-        if (std::cin.bad())
-            return failed("cannot read standard input");
-    } else if (!slurp(in, text)) {
-        return failed("cannot read " + in + ": " + std::strerror(errno));
-    }
+    if (!slurp(in, text))
+        return failed("cannot read " + (in == "-" ? std::string("standard input") : in) + ": "
+                      + std::strerror(errno));
+    if (text.size() > maxreportsize)
+        return failed((in == "-" ? std::string("standard input") : in)
+                      + ": larger than any report (" + std::to_string(maxreportsize >> 20)
+                      + " MiB)");
     report r;
     std::string error;
     if (!readreport(text, r, error))

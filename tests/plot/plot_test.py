@@ -185,6 +185,25 @@ class Plot(unittest.TestCase):
         self.assertEqual(status, 0)
         self.assertIn(b"usage: sphplot", out)
 
+    def test_inputs_past_the_largest_report(self):
+        # One line and status 1, never the memory running out, even where
+        # little memory is allowed: a file, a device with no end, a pipe.
+        import resource
+
+        def little():
+            resource.setrlimit(resource.RLIMIT_AS, (300 << 20, 300 << 20))
+        big = os.path.join(self.dir, "big.out")
+        with open(big, "wb") as f:
+            f.truncate((64 << 20) + 1)
+        for args, stdin, name in (([big], None, big), (["/dev/zero"], None, "/dev/zero"),
+                                  (["-"], b"\0" * ((64 << 20) + 1), "standard input")):
+            with self.subTest(input=name):
+                p = subprocess.run([SPHPLOT, *args], input=stdin, capture_output=True, timeout=60,
+                                   preexec_fn=little)
+                self.assertEqual((p.returncode, p.stdout, p.stderr.decode()),
+                                 (1, b"", "sphplot: %s: larger than any report (64 MiB)\n" % name))
+        os.remove(big)
+
     def test_sizes_beyond_the_page_are_scaled_or_refused(self):
         # A report the program writes itself, of a sphere near the largest
         # double: drawn to scale, never with a coordinate that is not a

@@ -284,6 +284,12 @@ class Sphtab(unittest.TestCase):
                 x, y = ex, ey
                 checked += 1
         self.assertGreater(checked, len(rows) // 2)
+        # A nose below the report's last place prints as 0.0000: still a
+        # nosed report, told by its header line.
+        self.run_tab("-d", "1", "-r", "0.00004", "-o", "tiny.out")
+        p = subprocess.run([SPHPLOT, "tiny.out"], cwd=self.dir, capture_output=True, timeout=60)
+        self.assertEqual((p.returncode, p.stderr), (0, b""))
+        self.assertIn(b"Tool nose radius = 0.0000 in", self.read("tiny.out"))
 
 
 if __name__ == "__main__":
