@@ -21,11 +21,13 @@ import termios
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import missing  # noqa: E402
+
 try:
     import pyte
 except ImportError:
-    print("python3-pyte is not installed: terminal tests skipped")
-    sys.exit(77)
+    missing.skip_all("python3-pyte is not installed: terminal tests skipped")
 
 BINARY = None
 JOBSHELL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "jobshell.py")

@@ -15,6 +15,9 @@ import unittest
 import xml.etree.ElementTree as ET
 import zlib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import missing  # noqa: E402
+
 SPHPLOT = SPHTURN = SOURCE = None
 SVG = "{http://www.w3.org/2000/svg}"
 STEPS = (0xc0, 0x00, 0x00)  # the colour of the stepped outline
@@ -238,7 +241,7 @@ class Plot(unittest.TestCase):
     def test_rendered_by_a_browser(self):
         browser = chromium()
         if not browser:
-            self.skipTest("chromium is not installed: the drawings are not rendered")
+            missing.skip(self, "chromium is not installed: the drawings are not rendered")
         for name in ("xstep-default", "readme"):
             with self.subTest(report=name):
                 svgfile = os.path.join(self.dir, name + ".svg")
