@@ -39,6 +39,24 @@ bool systemfile(const char *path)
     return std::strncmp(path, "/proc/", 6) == 0 || std::strncmp(path, "/dev/", 5) == 0;
 }
 
+// True when path's folder is, through whatever links lead there, in /proc
+// (/dev/fd/1 is /proc/self/fd/1): its links name open files, not paths.
+bool inproc(const char *path)
+{
+    char folder[PATH_MAX], real[PATH_MAX];
+    const char *slash = std::strrchr(path, '/');
+    if (!slash)
+        return false;
+    const auto len = static_cast<std::size_t>(slash - path);
+    if (len >= sizeof folder)
+        return false;
+    std::memcpy(folder, path, len);
+    folder[len] = '\0';
+    if (len == 0 || !realpath(folder, real))
+        return false;
+    return std::strcmp(real, "/proc") == 0 || std::strncmp(real, "/proc/", 6) == 0;
+}
+
 const int endsignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void ending(int sig)
@@ -196,7 +214,7 @@ void discard(int fd, const char *tmp)
 sysway systemp(const char *name, char *target, char *tmp, std::size_t n, sysfile &f)
 {
     tmp[0] = '\0';
-    if (systemfile(name) || follow(name, target, n) != lead::file)
+    if (inproc(name) || follow(name, target, n) != lead::file || inproc(target))
         return sysway::inplace;
     struct stat st;
     const bool exists = stat(target, &st) == 0;

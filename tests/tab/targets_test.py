@@ -21,6 +21,7 @@ SPHTAB = None
 EARLIER = b"an earlier report\r\n"
 NOBODY = 65534
 LONG = "r" * 250  # with a temporary's tail, longer than a name may be
+SHM = "/dev/shm"  # a tmpfs: another file system than the scratch folder's
 
 
 def report():
@@ -32,8 +33,10 @@ class Case:
     """A target made in a scratch folder, the command line's -o, and what
     must be true after the run for each kind of user."""
 
-    def __init__(self, name, make, out, status, message, check, as_user=None, job=("-d", "1")):
+    def __init__(self, name, make, out, status, message, check, as_user=None, job=("-d", "1"),
+                 stdout=False):
         self.name, self.make, self.out, self.job = name, make, out, job
+        self.stdout = stdout  # standard output redirected to out.txt
         self.status, self.message, self.check = status, message, check
         # The outcome for the unprivileged user, where it differs.
         self.as_user = as_user
@@ -59,10 +62,20 @@ class Targets(unittest.TestCase):
         self.report = report()
 
     def tearDown(self):
+        if hasattr(self, "shmdir"):
+            shutil.rmtree(self.shmdir)
+            del self.shmdir
         for root, dirs, _ in os.walk(self.dir):
             for d in dirs:
                 os.chmod(os.path.join(root, d), 0o755)
         shutil.rmtree(self.dir)
+
+    def shm(self, *names):
+        """A folder of the test's own on another file system (a tmpfs)."""
+        if not hasattr(self, "shmdir"):
+            self.shmdir = tempfile.mkdtemp(prefix="sphtab-targets.", dir=SHM)
+            os.chmod(self.shmdir, 0o777)
+        return os.path.join(self.shmdir, *names)
 
     def path(self, *names):
         return os.path.join(self.dir, *names)
@@ -138,6 +151,12 @@ class Targets(unittest.TestCase):
         def nothing(t, user):
             pass
 
+        def other_fs(t, user):
+            with open(t.shm("report"), "rb") as f:
+                t.assertEqual(f.read(), t.report)
+            t.assertEqual(stat.S_IMODE(os.stat(t.shm("report")).st_mode), 0o600)
+            t.no_temporary(t.shm())
+
         return [
             Case("a regular file", lambda: earlier(self.path("SPHTURN.OUT"), 0o640),
                  "SPHTURN.OUT", 0, "", self.replaced("SPHTURN.OUT", 0o640)),
@@ -181,7 +200,11 @@ class Targets(unittest.TestCase):
             Case("a 250-character name", lambda: earlier(self.path(LONG)), LONG, 0, "",
                  self.replaced(LONG)),
             Case("/dev/stdout redirected to a file", lambda: None, "/dev/stdout", 0, "",
-                 redirected),
+                 redirected, stdout=True),
+            Case("/dev/fd/1 redirected to a file", lambda: None, "/dev/fd/1", 0, "", redirected,
+                 stdout=True),
+            Case("a file on another file system", lambda: earlier(self.shm("report"), 0o600),
+                 self.shm("report"), 0, "", other_fs),
             Case("a full disk", lambda: None, "/dev/full", 1,
                  "sphtab: cannot write '/dev/full': No space left on device", nothing),
             Case("a size limit", lambda: earlier(self.path("SPHTURN.OUT")), "SPHTURN.OUT", 1,
@@ -212,7 +235,7 @@ class Targets(unittest.TestCase):
                                 os.chown(os.path.join(root_, d), user, user)
                     args = [*case.job, "-o", case.out]
                     limit = 8192 if case.name == "a size limit" else None
-                    if case.name.startswith("/dev/stdout"):
+                    if case.stdout:
                         with open(self.path("out.txt"), "wb") as out:
                             os.chmod(self.path("out.txt"), 0o666)
                             got = self.run_as(user, args, stdout=out)
