@@ -165,6 +165,42 @@ class Sphtab(unittest.TestCase):
                          (0, fixture("xstep-default.out"), ""))
         self.assertEqual(self.files(), [])
 
+    def test_links_kept_and_read_only_files_refused(self):
+        # On both systems (on Windows, as far as its file system has these):
+        # a symbolic link written through and kept, a file with another
+        # name written in place, and a read-only file refused as the
+        # system refuses to open it (root on Linux may write it, and does,
+        # keeping its mode).
+        report = self.run_tab("-d", "1", "-o", "-")[1]
+        target, link = os.path.join(self.dir, "target"), os.path.join(self.dir, "link")
+        with open(target, "wb") as f:
+            f.write(EARLIER)
+        os.symlink("target", link)
+        self.assertEqual(self.run_tab("-d", "1", "-o", "link"), (0, b"", ""))
+        self.assertEqual(os.readlink(link), "target")
+        self.assertEqual(self.read("target"), report)
+        os.link(target, os.path.join(self.dir, "other"))
+        self.assertEqual(self.run_tab("-d", "1", "-x", ".02", "-o", "other"), (0, b"", ""))
+        self.assertEqual(os.stat(target).st_ino, os.stat(os.path.join(self.dir, "other")).st_ino)
+        self.assertEqual(self.read("target"), fixture("xstep-default.out"))
+        self.assertEqual(self.files(), ["link", "other", "target"])
+        ro = os.path.join(self.dir, "ro")
+        with open(ro, "wb") as f:
+            f.write(EARLIER)
+        os.chmod(ro, 0o444)
+        status, out, err = self.run_tab("-d", "1", "-o", "ro")
+        if WINDOWS or os.getuid() != 0:
+            self.assertEqual((status, out), (1, b""))
+            self.assertTrue(err.startswith("sphtab: cannot write 'ro': "), err)
+            if not WINDOWS:
+                self.assertEqual(err, "sphtab: cannot write 'ro': Permission denied\n")
+            self.assertEqual(self.read("ro"), EARLIER)
+        else:
+            self.assertEqual((status, out, err), (0, b"", ""))
+            self.assertEqual(self.read("ro"), report)
+        self.assertEqual(stat.S_IMODE(os.stat(ro).st_mode), 0o444)
+        self.assertEqual(self.files(), ["link", "other", "ro", "target"])
+
     def test_csv_holds_the_reports_rows(self):
         status, report, _ = self.run_tab("-d", "2", "-s", "2.5", "-x", "1/16", "-o", "-")
         status, csv, err = self.run_tab("-d", "2", "-s", "2.5", "-x", "1/16", "--csv", "-o", "-")
