@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tab/args.h"
 #include "tab/length.h"
@@ -215,6 +216,37 @@ TEST(JobTexts, RefusedWithTheirNames)
             EXPECT_EQ(std::string(msg), c.refusal);
         } else {
             EXPECT_TRUE(ok) << msg;
+        }
+    }
+}
+
+// Comma texts around the hint's buffer (64) and the message's own size:
+// the hint while the text fits, never a byte written past either buffer
+// (the sanitizers watch the hint's), the message cut and terminated.
+TEST(JobTexts, CommaTextsNearTheBuffersSizes)
+{
+    constexpr std::size_t hintsize = 64;
+    for (std::size_t len = hintsize - 3; len <= hintsize + 2; ++len) {
+        const std::string text = "1," + std::string(len - 2, '5');
+        for (int which = 0; which < 4; ++which) {
+            tabtexts t{"1", nullptr, nullptr, nullptr, nullptr, nullptr};
+            const char **field[] = {&t.sphere, &t.stock, &t.xstep, &t.nose};
+            *field[which] = text.c_str();
+            if (which == 0)
+                t.stock = "2";
+            jobvals j;
+            unit u;
+            char msg[512];
+            ASSERT_FALSE(readjob(t, names, j, u, msg, sizeof msg));
+            const bool hinted = std::string(msg).find("(write 1.5") != std::string::npos;
+            EXPECT_EQ(hinted, len < hintsize) << len << " " << msg;
+            for (std::size_t size : {std::size_t{1}, std::size_t{20}, len, len + 12, len + 40}) {
+                std::vector<char> small(size + 8, '#');
+                EXPECT_FALSE(readjob(t, names, j, u, small.data(), size));
+                EXPECT_EQ(std::string(small.data()), std::string(msg).substr(0, size - 1)) << size;
+                for (std::size_t k = size; k < small.size(); ++k)
+                    ASSERT_EQ(small[k], '#') << "past the message's buffer at " << k;
+            }
         }
     }
 }
