@@ -174,6 +174,9 @@ int closeall()
     int closed = 0;
     for (rtfile &f : files) {
         if (f.open) {
+            // A file to be written whole and never closed by its writer is
+            // unfinished: the exit leaves whatever was there before it.
+            f.failed |= f.whole;
             rtclose(&f);
             ++closed;
         }

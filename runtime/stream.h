@@ -64,5 +64,7 @@ int rtflush(rtfile *f);
 int rtclose(rtfile *f);
 
 // Closes every file opened by rtopen and flushes the console streams, which
-// stay open. Returns how many files it closed.
+// stay open; a file opened by rtreplace and still open is unfinished, and
+// its temporary is removed, the file left as it was. Returns how many
+// files it closed.
 int closeall();

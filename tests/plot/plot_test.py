@@ -194,7 +194,9 @@ class Plot(unittest.TestCase):
         import resource
 
         def little():
-            resource.setrlimit(resource.RLIMIT_AS, (300 << 20, 300 << 20))
+            # Not under the sanitizers, whose shadow memory alone is more.
+            if "ASAN_OPTIONS" not in os.environ:
+                resource.setrlimit(resource.RLIMIT_AS, (300 << 20, 300 << 20))
         big = os.path.join(self.dir, "big.out")
         with open(big, "wb") as f:
             f.truncate((64 << 20) + 1)

@@ -800,6 +800,26 @@ TEST(Streams, CompiledCallsIntoATextFileCountTheirCharacters)
     std::remove(name.c_str());
 }
 
+#ifndef _WIN32
+// An exit with a file to be written whole still open (an error's way out)
+// leaves the earlier file as it was and no temporary.
+TEST(Streams, UnfinishedWholeFileIsDiscardedAtTheExit)
+{
+    const std::string name = testing::TempDir() + "fmt_test_unfinished.out";
+    std::FILE *earlier = std::fopen(name.c_str(), "wb");
+    std::fputs("earlier", earlier);
+    std::fclose(earlier);
+    rtfile *f = rtreplace(name.c_str());
+    ASSERT_NE(f, nullptr);
+    const std::string tmp = f->tmp;
+    rtfprintf(f, "half a report\n");
+    EXPECT_EQ(closeall(), 1);
+    EXPECT_EQ(readall(name.c_str()), "earlier");
+    EXPECT_EQ(std::fopen(tmp.c_str(), "rb"), nullptr);
+    std::remove(name.c_str());
+}
+#endif
+
 // A write that cannot be done is reported: at the latest by the close.
 TEST(Streams, FailedWritesAreReported)
 {
