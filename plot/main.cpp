@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <new>
@@ -14,6 +13,7 @@
 
 #include "plot/report.h"
 #include "plot/svg.h"
+#include "runtime/stream.h"
 
 namespace {
 
@@ -143,10 +143,13 @@ int main(int argc, char **argv)
         std::cout.flush();
         return std::cout ? 0 : failed("cannot write the drawing to standard output");
     }
-    std::ofstream f(out, std::ios::binary);
-    f << svg;
-    f.close();
-    if (!f)
-        return failed("cannot write " + out);
+    // Written whole, as the other programs write their files: through a
+    // link, keeping the file's mode, never a part of a drawing left.
+    rtfile *f = rtreplace(out.c_str(), false);
+    const bool wrote = f && rtwrite(f, svg.data(), svg.size()) == 0;
+    if (!f || rtclose(f) != 0 || !wrote) {
+        char reason[256];
+        return failed("cannot write " + out + ": " + rtreason(f, reason, sizeof reason));
+    }
     return 0;
 }

@@ -109,7 +109,7 @@ rtfile *rtopen(const char *name)
     return take(f, i, fd, false);
 }
 
-rtfile *rtreplace(const char *name)
+rtfile *rtreplace(const char *name, bool text)
 {
     int i;
     rtfile *f = freeslot(i);
@@ -125,7 +125,9 @@ rtfile *rtreplace(const char *name)
         openerr = syserror();
         return nullptr;
     }
-    return take(f, i, fd, way == sysway::temp);
+    take(f, i, fd, way == sysway::temp);
+    f->text = text;
+    return f;
 }
 
 const char *rtreason(const rtfile *f, char *buf, std::size_t n)

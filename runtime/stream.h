@@ -35,7 +35,8 @@ extern rtfile *const rterr;  // standard error
 // ("wt"); null when it cannot be opened or every slot is taken.
 rtfile *rtopen(const char *name);
 
-// Opens name to be written whole, in text mode. "-" is standard output.
+// Opens name to be written whole, in text mode (or, with text false, the
+// bytes as given: a drawing). "-" is standard output.
 // The text goes to a temporary file beside the file name leads to
 // (through symbolic links, which stay), with that file's mode and owner;
 // the close puts it in the file's place when every write succeeded and
@@ -44,7 +45,7 @@ rtfile *rtopen(const char *name);
 // no temporary can be made is written in place (see systemp). Null when
 // it cannot be opened, or the file exists and could not be opened for
 // writing as it stands.
-rtfile *rtreplace(const char *name);
+rtfile *rtreplace(const char *name, bool text = true);
 
 // The system's reason for the first failure of f, or for the last open
 // that gave null when f is null, in buf of size n (cut to fit, always

@@ -7,6 +7,7 @@ Usage: plot_test.py SPHPLOT SPHTURN SOURCEDIR
 """
 import os
 import shutil
+import stat
 import struct
 import subprocess
 import sys
@@ -232,8 +233,35 @@ class Plot(unittest.TestCase):
         self.assertEqual(p.returncode, 1)
         self.assertIn(b"cannot write the drawing to standard output", p.stderr)
         status, _, err = self.plot(self.reports["readme"], "-o", "/dev/full")
-        self.assertEqual(status, 1)
-        self.assertIn("cannot write /dev/full", err)
+        self.assertEqual((status, err), (1, "sphplot: cannot write /dev/full: No space left on device\n"))
+
+    def test_drawing_written_whole_through_a_link(self):
+        # As sphtab writes its reports: the link kept, the file it leads to
+        # replaced with its mode, no temporary left, a failure leaving the
+        # earlier file.
+        work = tempfile.mkdtemp(dir=self.dir)
+        target, link = os.path.join(work, "target.svg"), os.path.join(work, "link.svg")
+        with open(target, "wb") as f:
+            f.write(b"earlier")
+        os.chmod(target, 0o640)
+        os.symlink("target.svg", link)
+        self.assertEqual(self.plot(self.reports["readme"], "-o", link), (0, b"", ""))
+        self.assertEqual(os.readlink(link), "target.svg")
+        with open(target, "rb") as f:
+            self.assertEqual(f.read(), self.draw("readme"))
+        self.assertEqual(stat.S_IMODE(os.stat(target).st_mode), 0o640)
+        self.assertEqual(sorted(os.listdir(work)), ["link.svg", "target.svg"])
+        import resource
+
+        def limit():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+        p = subprocess.run([SPHPLOT, self.reports["largest"], "-o", link], capture_output=True,
+                           timeout=60, preexec_fn=limit)
+        self.assertEqual((p.returncode, p.stderr.decode()),
+                         (1, "sphplot: cannot write %s: File too large\n" % link))
+        with open(target, "rb") as f:
+            self.assertEqual(f.read(), self.draw("readme"))
+        self.assertEqual(sorted(os.listdir(work)), ["link.svg", "target.svg"])
 
     def test_readme_drawing_is_current(self):
         with open(os.path.join(SOURCE, "docs", "steps.svg"), "rb") as f:
