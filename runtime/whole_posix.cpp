@@ -57,7 +57,7 @@ bool inproc(const char *path)
     return std::strcmp(real, "/proc") == 0 || std::strncmp(real, "/proc/", 6) == 0;
 }
 
-const int endsignals[] = {SIGINT, SIGTERM, SIGHUP};
+const int endsignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 extern "C" void ending(int sig)
 {

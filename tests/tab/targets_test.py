@@ -255,12 +255,16 @@ class Targets(unittest.TestCase):
         # A table of some megabytes, its temporary watched for and the
         # program ended while it is written.
         args = ["-d", "1e300", "-a", "0.00275", "-o", "big.out"]
-        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+
+        def nocore():  # SIGQUIT's default dumps one
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
             with self.subTest(signal=sig.name):
                 earlier(self.path("big.out"))
                 for attempt in range(50):
                     p = subprocess.Popen([SPHTAB, *args], cwd=self.dir,
-                                         stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                         stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                         preexec_fn=nocore)
                     while p.poll() is None and len(os.listdir(self.dir)) < 2:
                         pass
                     p.send_signal(sig)
