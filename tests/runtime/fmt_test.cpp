@@ -801,6 +801,31 @@ TEST(Streams, CompiledCallsIntoATextFileCountTheirCharacters)
 }
 
 #ifndef _WIN32
+// The storing before the putting in place failing (the file's handle is
+// now a pipe's, which cannot be synced) fails the close: the earlier file
+// kept, the temporary gone.
+TEST(Streams, FailedSyncIsReported)
+{
+    const std::string name = testing::TempDir() + "fmt_test_sync.out";
+    std::FILE *earlier = std::fopen(name.c_str(), "wb");
+    std::fputs("earlier", earlier);
+    std::fclose(earlier);
+    rtfile *f = rtreplace(name.c_str());
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->whole);
+    const std::string tmp = f->tmp;
+    int pipefd[2];
+    ASSERT_EQ(::pipe(pipefd), 0);
+    ASSERT_GE(::dup2(pipefd[1], static_cast<int>(f->fd)), 0);
+    rtfprintf(f, "new text\n");
+    EXPECT_EQ(rtclose(f), EOF);
+    EXPECT_EQ(readall(name.c_str()), "earlier");
+    EXPECT_EQ(std::fopen(tmp.c_str(), "rb"), nullptr);
+    ::close(pipefd[0]);
+    ::close(pipefd[1]);
+    std::remove(name.c_str());
+}
+
 // An exit with a file to be written whole still open (an error's way out)
 // leaves the earlier file as it was and no temporary.
 TEST(Streams, UnfinishedWholeFileIsDiscardedAtTheExit)
