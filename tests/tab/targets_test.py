@@ -29,6 +29,14 @@ def report():
                           check=True).stdout
 
 
+def otherfs(folder):
+    """Whether SHM is a writable folder on another file system than folder's."""
+    try:
+        return os.access(SHM, os.W_OK) and os.stat(SHM).st_dev != os.stat(folder).st_dev
+    except OSError:
+        return False
+
+
 class Case:
     """A target made in a scratch folder, the command line's -o, and what
     must be true after the run for each kind of user."""
@@ -203,8 +211,10 @@ class Targets(unittest.TestCase):
                  redirected, stdout=True),
             Case("/dev/fd/1 redirected to a file", lambda: None, "/dev/fd/1", 0, "", redirected,
                  stdout=True),
+        ] + ([
             Case("a file on another file system", lambda: earlier(self.shm("report"), 0o600),
                  self.shm("report"), 0, "", other_fs),
+        ] if otherfs(self.dir) else []) + [
             Case("a full disk", lambda: None, "/dev/full", 1,
                  "sphtab: cannot write '/dev/full': No space left on device", nothing),
             Case("a size limit", lambda: earlier(self.path("SPHTURN.OUT")), "SPHTURN.OUT", 1,
