@@ -196,6 +196,14 @@ class Targets(unittest.TestCase):
             Case("another's writable file",
                  lambda: earlier(self.path("theirs"), 0o666, owner=other), "theirs", 0, "",
                  self.replaced("theirs", 0o666, uid=other)),
+        ] + ([
+            # Where a test may give files away.
+            Case("another's file, not writable by others",
+                 lambda: earlier(self.path("theirs"), 0o644, owner=other), "theirs", 0, "",
+                 self.replaced("theirs", 0o644, uid=other),
+                 as_user=(1, "sphtab: cannot write 'theirs': Permission denied",
+                          self.kept("theirs", 0o644))),
+        ] if other is not None else []) + [
             Case("a file in a read-only folder",
                  lambda: (os.mkdir(self.path("ro")), earlier(self.path("ro", "SPHTURN.OUT"), 0o666),
                           os.chmod(self.path("ro"), 0o555)),
