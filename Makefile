@@ -6,6 +6,11 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # other does not.
 SANITIZE_CXX ?= g++ clang++
 CMAKEFLAGS ?=
+# The longest any one test may run, in seconds, before ctest ends it as
+# failed: a hang is a failure, not a stalled run. Sanitizer builds and the
+# emulator run slower.
+TEST_TIMEOUT ?= 600
+SLOW_TEST_TIMEOUT ?= 1800
 # How long each fuzz target runs, and with which seed (none: a new one).
 FUZZ_SECONDS ?= 60
 FUZZ_SEED ?=
@@ -36,7 +41,7 @@ run: configure
 
 test: build
 	@if [ -f $(BUILD)/NO-TESTS ]; then cat $(BUILD)/NO-TESTS >&2; exit 1; fi
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT)
 
 test-sanitize:
 	@set -e; for cxx in $(SANITIZE_CXX); do \
@@ -45,7 +50,7 @@ test-sanitize:
 	    cmake --build $$dir -j $(JOBS); \
 	    (cd $$dir && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
 	        UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	        ctest --output-on-failure -j $(JOBS) -LE nosanitize); \
+	        ctest --output-on-failure -j $(JOBS) --timeout $(SLOW_TEST_TIMEOUT) -LE nosanitize); \
 	done
 
 # The formatter's costs beside the C library's, then the whole program
@@ -94,7 +99,7 @@ aarch64:
 
 test-aarch64: build aarch64
 	@command -v qemu-aarch64 >/dev/null || { echo "make test-aarch64 needs qemu-user: apt-get install qemu-user"; exit 1; }
-	cd $(ARMBUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(ARMBUILD) && ctest --output-on-failure -j $(JOBS) --timeout $(SLOW_TEST_TIMEOUT)
 
 # Each libFuzzer target for FUZZ_SECONDS, from its seeds in the project and
 # what earlier runs found. A crash, a sanitizer report or a model mismatch

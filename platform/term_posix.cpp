@@ -37,11 +37,12 @@ void out(const char *s)
 termios saved, raw;
 volatile std::sig_atomic_t havesaved;
 // The screen's colours are the program's, and must be put back on the way
-// out.
+// out and on a stop; the selection that makes them, to take them again.
 volatile std::sig_atomic_t coloured;
+constexpr std::size_t sgrsize = 40;  // two numbers of up to 11 characters each
+char colours[sgrsize];
 
 constexpr int guarded[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP};
-constexpr int ending[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 struct sigaction oldactions[std::size(guarded)];
 
 // What the environment allows: TERM=dumb no escape sequences at all,
@@ -107,30 +108,42 @@ void onsignal(int sig)
     std::raise(sig);
 }
 
+void onstop(int);
+
 // Once the colours are the program's, every ending signal puts them back,
-// unless the program was started with it ignored.
+// and a stop puts them back until the program goes on, unless the program
+// was started with the signal ignored.
 void guardcolours()
 {
     std::atexit(uncolouratexit);
     struct sigaction sa{}, old{};
-    sa.sa_handler = onsignal;
     sigemptyset(&sa.sa_mask);
-    for (int sig : ending) {
+    for (int sig : guarded) {
+        sa.sa_handler = sig == SIGTSTP ? onstop : onsignal;
         sigaction(sig, &sa, &old);
         if (old.sa_handler == SIG_IGN)
             sigaction(sig, &old, nullptr);
     }
 }
 
-// A stop sent while the input is raw: the terminal is the shell's while
-// the program is stopped, and raw again once it goes on. The stop itself
-// is the default action, taken with this handler out of the way.
+void put(const char *s)
+{
+    ssize_t r = write(STDOUT_FILENO, s, std::strlen(s));
+    (void)r;
+}
+
+// A stop: while the program is stopped the terminal is the shell's, its
+// settings and its colours, and once it goes on the program's again (the
+// one-key state, the colours it chose). The stop itself is the default
+// action, taken with this handler out of the way.
 void onstop(int)
 {
-    if (!havesaved)
-        return;
-    int olderrno = errno;
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    const int olderrno = errno;
+    const bool wasraw = havesaved, wascoloured = coloured;
+    if (wasraw)
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    if (wascoloured)
+        put(seq_reset);
     struct sigaction dfl{}, mine{};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
@@ -144,7 +157,10 @@ void onstop(int)
     // Stopped here; continued by SIGCONT.
     sigprocmask(SIG_SETMASK, &old, nullptr);
     sigaction(SIGTSTP, &mine, nullptr);
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    if (wascoloured)
+        put(colours);
+    if (wasraw)
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     errno = olderrno;
 }
 
@@ -182,12 +198,15 @@ void clrscr()
     if (!nocolour()) {
         int fg = textcolour < 8 ? 30 + ansi[textcolour] : 90 + ansi[textcolour - 8];
         int bg = 40 + ansi[bkcolour];
-        char sgr[40];  // two numbers of up to 11 characters each
+        char sgr[sgrsize];
         std::snprintf(sgr, sizeof sgr, "%s%d;%d%c", seq_csi, fg, bg, seq_sgr_end);
         if (!coloured)
             guardcolours();
         out(sgr);
+        const sigset_t old = hold();
+        std::memcpy(colours, sgr, sizeof colours);
         coloured = 1;
+        release(old);
     }
     out(seq_clear);
     out(seq_home);
@@ -248,7 +267,8 @@ void termrestore(bool discard)
     if (havesaved) {
         tcsetattr(STDIN_FILENO, discard ? TCSAFLUSH : TCSANOW, &saved);
         havesaved = 0;
-        for (std::size_t i = 0; i < std::size(guarded); ++i)
+        // While the colours are the program's, its handlers stay for them.
+        for (std::size_t i = 0; i < std::size(guarded) && !coloured; ++i)
             sigaction(guarded[i], &oldactions[i], nullptr);
     }
     release(old);

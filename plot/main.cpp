@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iostream>
 #include <iterator>
+#include <new>
 #include <string>
 
 #ifdef _WIN32
@@ -19,6 +20,7 @@
 #include "plot/pdf.h"
 #include "plot/report.h"
 #include "plot/svg.h"
+#include "runtime/stream.h"
 
 #ifndef SPHTURN_VERSION
 #define SPHTURN_VERSION "1.0"
@@ -69,20 +71,22 @@ int failed(const std::string &what)
     return 1;
 }
 
-// The whole file; false, with errno set, when it cannot be read (a
-// folder opens, and its read fails).
+// The whole file ("-" standard input), up to one byte past the largest
+// report; false, with errno set, when it cannot be read (a folder opens,
+// and its read fails).
 bool slurp(const std::string &name, std::string &text)
 {
-    std::FILE *f = std::fopen(name.c_str(), "rb");
+    std::FILE *f = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
     if (!f)
         return false;
     char buf[65536];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+    while (text.size() <= maxreportsize && (n = std::fread(buf, 1, sizeof buf, f)) > 0)
         text.append(buf, n);
     const bool ok = !std::ferror(f);
     const int err = errno;
-    std::fclose(f);
+    if (f != stdin)
+        std::fclose(f);
     errno = err;
     return ok;
 }
@@ -110,24 +114,14 @@ bool endswith(const std::string &s, const char *tail)
     return true;
 }
 
-// Writes the bytes into the named file, or to standard output for "-";
+// Writes the bytes to standard output;
 // false with the reason in why when a write or the close fails.
-bool put(const std::string &name, const std::string &bytes, std::string &why)
+bool putout(const std::string &bytes, std::string &why)
 {
-    const bool console = name == "-";
-    std::FILE *f = console ? stdout : std::fopen(name.c_str(), "wb");
-    if (!f) {
-        why = std::strerror(errno);
-        return false;
-    }
     errno = 0;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
     int err = errno;
-    if (std::fflush(f) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (!console && std::fclose(f) != 0 && ok) {
+    if (std::fflush(stdout) != 0 && ok) {
         ok = false;
         err = errno;
     }
@@ -140,6 +134,11 @@ bool put(const std::string &name, const std::string &bytes, std::string &why)
 
 int main(int argc, char **argv)
 {
+    // Memory that runs out is one line, like every other failure.
+    std::set_new_handler([] {
+        std::fputs("sphplot: out of memory\n", stderr);
+        std::exit(1);
+    });
     std::string in = "SPHTURN.OUT", out;
     drawopts opts;
     bool havein = false, haveout = false;
@@ -185,13 +184,13 @@ int main(int argc, char **argv)
         return bad("give -o FILE.svg or -o FILE.pdf for the drawing (or send it to a pipe)");
 
     std::string text;
-    if (in == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), {});
-        if (std::cin.bad())
-            return failed("cannot read standard input");
-    } else if (!slurp(in, text)) {
-        return failed("cannot read " + in + ": " + std::strerror(errno));
-    }
+    if (!slurp(in, text))
+        return failed("cannot read " + (in == "-" ? std::string("standard input") : in) + ": "
+                      + std::strerror(errno));
+    if (text.size() > maxreportsize)
+        return failed((in == "-" ? std::string("standard input") : in)
+                      + ": larger than any report (" + std::to_string(maxreportsize >> 20)
+                      + " MiB)");
     report r;
     std::string error;
     if (!readreport(text, r, error))
@@ -203,10 +202,18 @@ int main(int argc, char **argv)
         return failed((in == "-" ? std::string("standard input") : in) + ": " + why);
     if (haveout && out != "-" && endswith(out, ".pdf"))
         drawing = pdffromsvg(drawing);
-    if (!haveout)
-        out = "-";
-    if (!put(out, drawing, why))
-        return failed("cannot write " + (out == "-" ? std::string("the drawing to standard output") : out)
-                      + ": " + why);
+    if (!haveout || out == "-") {
+        if (!putout(drawing, why))
+            return failed("cannot write the drawing to standard output: " + why);
+        return 0;
+    }
+    // Written whole, as the other programs write their files: through a
+    // link, keeping the file's mode, never a part of a drawing left.
+    rtfile *f = rtreplace(out.c_str(), false);
+    const bool wrote = f && rtwrite(f, drawing.data(), drawing.size()) == 0;
+    if (!f || rtclose(f) != 0 || !wrote) {
+        char reason[256];
+        return failed("cannot write " + out + ": " + rtreason(f, reason, sizeof reason));
+    }
     return 0;
 }

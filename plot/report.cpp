@@ -128,8 +128,11 @@ bool readreport(const std::string &text, report &r, std::string &error)
     const std::string &u = r.unit;
     if (!need(2) || !headerline(lines[2], "Stock diameter", u, r.stkdia))
         return fail(2, "expected \"Stock diameter = <length> " + u + "\"");
+    // A nosed report is told by its header line, not the radius it prints:
+    // a radius below the last place prints as 0.0000.
     std::size_t at = 3;
-    if (need(at) && headerline(lines[at], "Tool nose radius", u, r.nose))
+    const bool nosed = need(at) && headerline(lines[at], "Tool nose radius", u, r.nose);
+    if (nosed)
         ++at;
     if (need(at) && headerline(lines[at], "X increment", u, r.increment))
         r.xstep = true;
@@ -143,7 +146,6 @@ bool readreport(const std::string &text, report &r, std::string &error)
     if (!need(at) || !lines[at].empty())
         return fail(at, "expected an empty line");
     ++at;
-    const bool nosed = r.nose != 0;
     const std::size_t sharp = std::size(legend) - (nosed ? 1 : 0);
     for (std::size_t i = 0; i < sharp; ++i, ++at)
         if (!need(at) || lines[at] != legend[i])

@@ -3,6 +3,7 @@
 // text is an error that names its line.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ struct report {
     bool xstep = false;
     std::vector<cut> cuts;
 };
+
+// Past the largest report the programs write (about 50 MB: tens of
+// thousands of rows, each of five figures of up to 309 digits, for a 1e300
+// sphere at a 0.00275 degree step), a text is no report, and is refused
+// before it is read whole.
+constexpr std::size_t maxreportsize = 64u << 20;
 
 // Reads a report from its text, with CR LF or LF line ends. False with a
 // message naming the line when the text is not a report.

@@ -10,15 +10,16 @@
 namespace {
 
 // The console streams buffer nothing of their own.
-rtfile stdstreams[2] = {{stdout, -1, false, false, false, 0, nullptr, 0, nullptr, nullptr},
-                        {stderr, -1, false, false, false, 0, nullptr, 0, nullptr, nullptr}};
+rtfile stdstreams[2] = {{stdout, -1, false, false, false, 0, nullptr, 0, false, nullptr, nullptr},
+                        {stderr, -1, false, false, false, 0, nullptr, 0, false, nullptr, nullptr}};
 
 // A fixed table of files and their buffers.
 constexpr int maxfiles = 4;
 rtfile files[maxfiles];
 char buffers[maxfiles][rtbufsize];
-// The temporaries' paths of files written whole, apart from the files: a
-// page a run never needs is never touched.
+// The paths of files written whole and their temporaries, apart from the
+// files: a page a run never needs is never touched.
+char targetpaths[maxfiles][rtmaxpath];
 char tmppaths[maxfiles][rtmaxpath];
 
 // The code of the last failed open.
@@ -74,8 +75,9 @@ void buffer(rtfile *f, const char *p, std::size_t n)
 }
 
 // Slot i as a text file open on fd.
-rtfile *take(rtfile *f, int i, sysfile fd, const char *target)
+rtfile *take(rtfile *f, int i, sysfile fd, bool whole)
 {
+    f->target = targetpaths[i];
     f->tmp = tmppaths[i];
     f->fp = nullptr;
     f->fd = fd;
@@ -84,7 +86,7 @@ rtfile *take(rtfile *f, int i, sysfile fd, const char *target)
     f->used = 0;
     f->buf = buffers[i];
     f->err = 0;
-    f->target = target;
+    f->whole = whole;
     return f;
 }
 
@@ -104,23 +106,28 @@ rtfile *rtopen(const char *name)
         openerr = syserror();
         return nullptr;
     }
-    return take(f, i, fd, nullptr);
+    return take(f, i, fd, false);
 }
 
-rtfile *rtreplace(const char *name)
+rtfile *rtreplace(const char *name, bool text)
 {
     int i;
     rtfile *f = freeslot(i);
     if (!f)
         return nullptr;
-    const bool out = name[0] == '-' && name[1] == '\0';
-    const bool whole = !out && !sysinplace(name);
-    sysfile fd = out ? sysstdout() : whole ? systemp(name, tmppaths[i], rtmaxpath) : syscreate(name);
+    sysfile fd = sysbad;
+    sysway way = sysway::inplace;
+    if (name[0] == '-' && name[1] == '\0')
+        fd = sysstdout();
+    else if ((way = systemp(name, targetpaths[i], tmppaths[i], rtmaxpath, fd)) == sysway::inplace)
+        fd = syscreate(name);
     if (fd == sysbad) {
         openerr = syserror();
         return nullptr;
     }
-    return take(f, i, fd, whole ? name : nullptr);
+    take(f, i, fd, way == sysway::temp);
+    f->text = text;
+    return f;
 }
 
 const char *rtreason(const rtfile *f, char *buf, std::size_t n)
@@ -150,11 +157,11 @@ int rtclose(rtfile *f)
     spill(f);
     // A file written whole is stored before it takes the place of the
     // old one, so no failure can leave a part of it there.
-    if (f->target && !f->failed && !syssync(f->fd))
+    if (f->whole && !f->failed && !syssync(f->fd))
         fail(f);
     if (!sysclose(f->fd))
         fail(f);
-    if (f->target) {
+    if (f->whole) {
         if (!f->failed && !sysreplace(f->tmp, f->target))
             fail(f);
         if (f->failed)
@@ -169,6 +176,9 @@ int closeall()
     int closed = 0;
     for (rtfile &f : files) {
         if (f.open) {
+            // A file to be written whole and never closed by its writer is
+            // unfinished: the exit leaves whatever was there before it.
+            f.failed |= f.whole;
             rtclose(&f);
             ++closed;
         }

@@ -23,10 +23,9 @@ struct rtfile {
     std::size_t used;
     char *buf;      // rtbufsize bytes for a file
     int err;        // the system's code for the first failure
-    const char *target;  // a file written whole: the name it is put in
-                         // place of at the close; null otherwise
-    char *tmp;           // and the temporary it is written to, rtmaxpath
-                         // bytes of the file's own
+    bool whole;     // written to a temporary, put in place at the close
+    char *target;   // then the file it replaces (where the name leads)
+    char *tmp;      // and the temporary: rtmaxpath bytes each, the slot's
 };
 
 extern rtfile *const rtout;  // standard output
@@ -36,13 +35,17 @@ extern rtfile *const rterr;  // standard error
 // ("wt"); null when it cannot be opened or every slot is taken.
 rtfile *rtopen(const char *name);
 
-// Opens name to be written whole, in text mode. "-" is standard output. A
-// device, a pipe or anything else that exists and is not a regular file
-// is written in place. Otherwise the text goes to a temporary file beside
-// name, which the close puts in name's place when every write succeeded
-// and removes when one failed: a failure leaves whatever was there. name
-// must outlive the file. Null when it cannot be opened.
-rtfile *rtreplace(const char *name);
+// Opens name to be written whole, in text mode (or, with text false, the
+// bytes as given: a drawing). "-" is standard output.
+// The text goes to a temporary file beside the file name leads to
+// (through symbolic links, which stay), with that file's mode and owner;
+// the close puts it in the file's place when every write succeeded and
+// removes it when one failed, so a failure leaves whatever was there. A
+// device, a pipe, a file with other hard links, or one in a folder where
+// no temporary can be made is written in place (see systemp). Null when
+// it cannot be opened, or the file exists and could not be opened for
+// writing as it stands.
+rtfile *rtreplace(const char *name, bool text = true);
 
 // The system's reason for the first failure of f, or for the last open
 // that gave null when f is null, in buf of size n (cut to fit, always
@@ -62,5 +65,7 @@ int rtflush(rtfile *f);
 int rtclose(rtfile *f);
 
 // Closes every file opened by rtopen and flushes the console streams, which
-// stay open. Returns how many files it closed.
+// stay open; a file opened by rtreplace and still open is unfinished, and
+// its temporary is removed, the file left as it was. Returns how many
+// files it closed.
 int closeall();

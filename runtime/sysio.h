@@ -30,18 +30,34 @@ bool syswrite(sysfile f, const char *p, std::size_t n);
 // False when the close reports an error.
 bool sysclose(sysfile f);
 
-// For a file written whole and put in place: true when name exists and is
-// not a regular file (a device, a pipe, a folder), which is written in
-// place, or opened in place to fail with the system's own reason.
-bool sysinplace(const char *name);
+// How a file written whole is opened (systemp).
+enum class sysway {
+    temp,     // a temporary beside the file it replaces
+    inplace,  // the name itself, opened for writing as it stands
+    refused,  // the file exists and could not be written as it stands
+};
 
-// A new, empty temporary file in name's folder, with name's permissions
-// when name exists (those of a new file otherwise); its path is written
-// to tmp, of size n. sysbad when none can be made.
-sysfile systemp(const char *name, char *tmp, std::size_t n);
+// For a file written whole: where name leads, through symbolic links, in
+// target, and a new, empty temporary file beside it in tmp (both of size
+// n), with the file's mode and owner (a new file's mode where there is
+// none), in f. The temporary is removed by the ending signals until it is
+// replaced or removed; a size limit then fails the write instead of ending
+// the program.
+//
+// In place, with nothing made, where the file cannot be replaced whole
+// and stay what it is: a device, a pipe, a folder or anything else that
+// is not a regular file, a link into the system's own files, a file with
+// other hard links, an owner the temporary cannot be given, or a folder
+// where no temporary can be made (no permission, or the name too long).
+// Refused, with the system's reason for syserror, when the file exists and
+// could not be opened for writing as it stands (its mode, its owner).
+sysway systemp(const char *name, char *target, char *tmp, std::size_t n, sysfile &f);
 
-// Puts the file tmp in name's place in one step; false when it cannot.
-bool sysreplace(const char *tmp, const char *name);
+// Puts the temporary tmp in target's place in one step, after which it is
+// no longer the signals' to remove; false when it cannot.
+bool sysreplace(const char *tmp, const char *target);
+// Removes a file: a temporary no longer wanted, which the signals then
+// leave alone.
 bool sysremove(const char *name);
 
 // Waits until what was written to f is stored; false when it cannot be.

@@ -72,56 +72,6 @@ bool sysclose(sysfile f)
     return close(static_cast<int>(f)) == 0 || errno == EINTR;
 }
 
-bool sysinplace(const char *name)
-{
-    struct stat st;
-    return stat(name, &st) == 0 && !S_ISREG(st.st_mode);
-}
-
-sysfile systemp(const char *name, char *tmp, std::size_t n)
-{
-    static constexpr char tail[] = ".XXXXXX";
-    std::size_t len = std::strlen(name);
-    if (len + sizeof tail > n) {
-        errno = ENAMETOOLONG;
-        return sysbad;
-    }
-    std::memcpy(tmp, name, len);
-    std::memcpy(tmp + len, tail, sizeof tail);
-    // The permissions the file would have had: an earlier one's, or what
-    // the umask leaves of a new file's.
-    struct stat st;
-    mode_t mode;
-    if (stat(name, &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    int fd = mkostemp(tmp, O_CLOEXEC);
-    if (fd < 0)
-        return sysbad;
-    if (fchmod(fd, mode) != 0) {
-        int err = errno;
-        close(fd);
-        unlink(tmp);
-        errno = err;
-        return sysbad;
-    }
-    return fd;
-}
-
-bool sysreplace(const char *tmp, const char *name)
-{
-    return rename(tmp, name) == 0;
-}
-
-bool sysremove(const char *name)
-{
-    return unlink(name) == 0;
-}
-
 bool syssync(sysfile f)
 {
     int r;

@@ -127,58 +127,6 @@ bool sysclose(sysfile f)
     return CloseHandle(reinterpret_cast<HANDLE>(f)) != 0;
 }
 
-bool sysinplace(const char *name)
-{
-    DWORD attrs = GetFileAttributesA(name);
-    if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY))
-        return true;
-    HANDLE h = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD type = GetFileType(h);
-    CloseHandle(h);
-    return type != FILE_TYPE_DISK;
-}
-
-sysfile systemp(const char *name, char *tmp, std::size_t n)
-{
-    std::size_t len = std::strlen(name);
-    constexpr std::size_t tail = 8;  // "." and six hexadecimal digits
-    if (len + tail + 1 > n) {
-        SetLastError(ERROR_FILENAME_EXCED_RANGE);
-        return sysbad;
-    }
-    std::memcpy(tmp, name, len);
-    // A new name on each try: the process and a counter, never an
-    // existing file's (CREATE_NEW).
-    static unsigned count;
-    for (int tries = 0; tries < 100; ++tries) {
-        unsigned tag = (GetCurrentProcessId() * 2654435761u + ++count) & 0xFFFFFF;
-        tmp[len] = '.';
-        for (std::size_t i = 0; i < 6; ++i)
-            tmp[len + 1 + i] = "0123456789abcdef"[(tag >> (20 - 4 * i)) & 0xF];
-        tmp[len + 7] = '\0';
-        HANDLE h = CreateFileA(tmp, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE)
-            return reinterpret_cast<sysfile>(h);
-        if (GetLastError() != ERROR_FILE_EXISTS)
-            return sysbad;
-    }
-    return sysbad;
-}
-
-bool sysreplace(const char *tmp, const char *name)
-{
-    return MoveFileExA(tmp, name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-}
-
-bool sysremove(const char *name)
-{
-    return DeleteFileA(name) != 0;
-}
-
 bool syssync(sysfile f)
 {
     return FlushFileBuffers(reinterpret_cast<HANDLE>(f)) != 0;

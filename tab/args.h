@@ -28,3 +28,9 @@ struct tabnames {
 // dialogue makes them.
 bool readjob(const tabtexts &t, const tabnames &names, jobvals &j, unit &u, char *msg,
              std::size_t n);
+
+// text as a message shows it, on one line: a line end, tab or CR as \n,
+// \t, \r, any other control character as \xHH; cut short with "..." to
+// fit buf, of size n, always terminated.
+constexpr std::size_t tabshownsize = 256;
+void tabshown(const char *text, char *buf, std::size_t n);

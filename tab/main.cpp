@@ -17,6 +17,8 @@ namespace {
 
 constexpr int status_usage = 2;
 constexpr int status_failed = 1;
+// A file's name as a message shows it: a long path, escaped, whole.
+constexpr std::size_t shownname = 4 * 4096;
 
 constexpr const char *usage =
     "Usage: sphtab -d SPHERE [options]\n"
@@ -28,7 +30,7 @@ constexpr const char *usage =
     "  -a, --angle DEG    constant angle step, at most 90 (default 5)\n"
     "  -x, --xstep STEP   constant axial (X) step, instead of an angle step\n"
     "  -r, --nose R       the tool's nose radius (default 0, a sharp tool)\n"
-    "  -u, --units U      in or mm: the units of every length given and\n"
+    "  -u, --units U      in or mm (any case): the units of every length given and\n"
     "                     written (default in)\n"
     "  -o, --output FILE  where the report goes (default SPHTURN.OUT; - for\n"
     "                     standard output)\n"
@@ -36,10 +38,10 @@ constexpr const char *usage =
     "  -h, --help         this help\n"
     "  -V, --version      the version\n"
     "\n"
-    "Lengths: 1.25, .625, 5/8, 1-1/4 or \"1 1/4\"; in, \" or mm after one gives\n"
-    "it in those units (25.4 mm to the inch). With a nose radius, XF and YF are\n"
-    "the tool's imaginary point, set by touching off on the end face and on the\n"
-    "diameter.\n"
+    "Lengths: 1.25, .625, 5/8, 1-1/4 or \"1 1/4\"; in, \" or mm after one, in any\n"
+    "case, gives it in those units (25.4 mm to the inch). With a nose radius, XF\n"
+    "and YF are the tool's imaginary point, set by touching off on the end face\n"
+    "and on the diameter.\n"
     "Exit status: 0 when the table is written, 1 when it cannot be made or\n"
     "written, 2 for a wrong command line.\n";
 
@@ -52,8 +54,9 @@ constexpr const char *usage =
 
 [[noreturn]] void unwritable(const char *name, const rtfile *f)
 {
-    char reason[256];
-    rtfprintf(rterr, "sphtab: cannot write '%s': %s\n", name, rtreason(f, reason, sizeof reason));
+    char reason[256], text[shownname];
+    tabshown(name, text, sizeof text);
+    rtfprintf(rterr, "sphtab: cannot write '%s': %s\n", text, rtreason(f, reason, sizeof reason));
     closeall();
     std::exit(status_failed);
 }
@@ -68,7 +71,17 @@ int main(int argc, char **argv)
     if (!readoptions(argc, argv, o, msg, sizeof msg))
         refuse(status_usage, msg);
     if (o.help || o.version) {
-        rtprintf("%s", o.help ? usage : "sphtab " SPHTURN_VERSION "\n");
+        // Asked for and not delivered (a full disk, a closed pipe) is a
+        // failure like any other write's.
+        if (rtprintf("%s", o.help ? usage : "sphtab " SPHTURN_VERSION "\n") < 0
+            || rtflush(rtout) != 0) {
+            char reason[256];
+            syserrtext(syserror(), reason, sizeof reason);
+            rtfprintf(rterr, "sphtab: cannot write the %s to standard output: %s\n",
+                      o.help ? "help" : "version", reason);
+            closeall();
+            std::exit(status_failed);
+        }
         closeall();
         std::exit(0);
     }

@@ -58,8 +58,11 @@ const option *longoption(const char *arg, std::size_t len, char *msg, std::size_
     }
     if (starts == 1)
         return found;
-    rtsnprintf(msg, n, "%s option '--%.*s' (try sphtab --help)",
-               starts ? "ambiguous" : "unknown", static_cast<int>(len), arg);
+    char name[tabshownsize], text[tabshownsize];
+    rtsnprintf(name, sizeof name, "%.*s", static_cast<int>(len), arg);
+    tabshown(name, text, sizeof text);
+    rtsnprintf(msg, n, "%s option '--%s' (try sphtab --help)", starts ? "ambiguous" : "unknown",
+               text);
     return nullptr;
 }
 
@@ -70,6 +73,14 @@ const option *shortoption(char c)
             return &opt;
     }
     return nullptr;
+}
+
+bool unexpected(const char *arg, char *msg, std::size_t n)
+{
+    char text[tabshownsize];
+    tabshown(arg, text, sizeof text);
+    rtsnprintf(msg, n, "unexpected argument '%s' (try sphtab --help)", text);
+    return false;
 }
 
 }  // namespace
@@ -83,10 +94,8 @@ bool readoptions(int argc, char **argv, taboptions &o, char *msg, std::size_t n)
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
         if (std::strcmp(arg, "--") == 0) {
-            if (i + 1 < argc) {
-                rtsnprintf(msg, n, "unexpected argument '%s' (try sphtab --help)", argv[i + 1]);
-                return false;
-            }
+            if (i + 1 < argc)
+                return unexpected(argv[i + 1], msg, n);
             break;
         }
         if (arg[0] == '-' && arg[1] == '-') {
@@ -112,16 +121,17 @@ bool readoptions(int argc, char **argv, taboptions &o, char *msg, std::size_t n)
             }
             continue;
         }
-        if (arg[0] != '-' || arg[1] == '\0') {
-            rtsnprintf(msg, n, "unexpected argument '%s' (try sphtab --help)", arg);
-            return false;
-        }
+        if (arg[0] != '-' || arg[1] == '\0')
+            return unexpected(arg, msg, n);
         // A group of short options: flags, then at most one that takes
         // the rest of the argument, or the next one, as its value.
         for (const char *p = arg + 1; *p; ++p) {
             const option *opt = shortoption(*p);
             if (!opt) {
-                rtsnprintf(msg, n, "unknown option '-%c' (try sphtab --help)", *p);
+                const char letter[] = {*p, '\0'};
+                char text[tabshownsize];
+                tabshown(letter, text, sizeof text);
+                rtsnprintf(msg, n, "unknown option '-%s' (try sphtab --help)", text);
                 return false;
             }
             if (!opt->value) {

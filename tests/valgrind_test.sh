@@ -1,9 +1,14 @@
 #!/bin/sh
 # The program under valgrind's memcheck: a default run and a refused one
 # must read nothing uninitialised, touch nothing unowned and leak nothing.
-# Usage: valgrind_test.sh SPHTURN   (exits 77, skipped, without valgrind)
+# Usage: valgrind_test.sh SPHTURN   (exits 77, skipped, without valgrind;
+# under CI, which installs it, that is a failure)
 set -u
-command -v valgrind >/dev/null || { echo "valgrind is not installed: skipped"; exit 77; }
+if ! command -v valgrind >/dev/null; then
+    echo "valgrind is not installed: skipped"
+    [ "${CI:-}" = true ] && exit 1
+    exit 77
+fi
 dir=$(mktemp -d) || exit 1
 trap 'rm -rf "$dir"' EXIT
 cd "$dir" || exit 1

@@ -117,14 +117,9 @@ bool sysclose(sysfile h)
     return true;
 }
 
-bool sysinplace(const char *)
+sysway systemp(const char *, char *, char *, std::size_t, sysfile &)
 {
-    return true;  // one memory file, written in place
-}
-
-sysfile systemp(const char *name, char *, std::size_t)
-{
-    return syscreate(name);
+    return sysway::inplace;  // one memory file, written in place
 }
 
 bool sysreplace(const char *, const char *)

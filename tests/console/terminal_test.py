@@ -21,11 +21,13 @@ import termios
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import missing  # noqa: E402
+
 try:
     import pyte
 except ImportError:
-    print("python3-pyte is not installed: terminal tests skipped")
-    sys.exit(77)
+    missing.skip_all("python3-pyte is not installed: terminal tests skipped")
 
 BINARY = None
 JOBSHELL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "jobshell.py")
@@ -246,6 +248,44 @@ class Terminal(unittest.TestCase):
         self.assert_line_mode()
         self.assertIn(b"X increment = 0.0500 in\r\n", self.report())
 
+    def test_a_stop_gives_the_terminal_its_colours_and_fg_the_programs(self):
+        # At the mode key (raw input) and at an answer (line input): the
+        # shell's [stopped] line in the terminal's own colours, and the
+        # program's colours taken again once it goes on.
+        colours = b"\x1b[93;42m"
+        for at_key in (True, False):
+            with self.subTest(at_key=at_key):
+                self.restart()
+                self.s.to_mode_prompt()
+                if not at_key:
+                    self.s.send(b"x")
+                    self.s.wait_for(b"X increment [0.02 in] ? ")
+                self.s.send(b"\x1a")
+                self.s.wait_for(b"[stopped; terminal in line mode]")
+                before = self.s.out[:self.s.out.index(b"[stopped")]
+                self.assertIn(RESET, before[before.rfind(colours):])
+                screen = render(before)
+                self.assertEqual((screen.cursor.attrs.fg, screen.cursor.attrs.bg),
+                                 ("default", "default"))
+                self.assert_line_mode()
+                seen = self.s.out.count(colours)
+                self.s.send(b"fg\r")
+                self.s.wait_for(colours, count=seen + 1)
+                if at_key:
+                    self.s.wait_for(MODE_PROMPT, count=2)
+                    time.sleep(0.1)
+                    self.s.send(b"x")
+                    self.s.wait_for(b"X increment [0.02 in] ? ")
+                else:
+                    time.sleep(0.1)
+                screen = render(self.s.out)
+                attrs = screen.cursor.attrs
+                self.assertEqual((attrs.fg, attrs.bg, attrs.bold), ("brown", "green", True))
+                self.s.send(b"0.05\r")
+                self.assertEqual(self.s.finish(), 0)
+                self.assert_colours_back()
+                self.assertIn(b"X increment = 0.0500 in\r\n", self.report())
+
     def test_failure_rings_the_bell(self):
         os.mkdir(os.path.join(self.dir, "SPHTURN.OUT"))
         self.s.to_mode_prompt()
@@ -375,6 +415,10 @@ class Terminal(unittest.TestCase):
                 if "NO_COLOR" in env:
                     self.assertIn(b"\x1b[2J", self.s.out)  # still cleared
                 self.assertIn(b"X increment = 0.0200 in\r\n", self.report())
+        # NO_COLOR set but empty asks for nothing: the program's colours.
+        self.restart_with(env=dict(os.environ, NO_COLOR=""))
+        self.s.wait_for(FIRST_PROMPT)
+        self.assertIn(b"\x1b[93;42m", self.s.out)
 
     def test_stop_signals_while_the_terminal_is_restored(self):
         # A storm of stops while the mode key is taken and the terminal

@@ -39,10 +39,16 @@ void lengths(const std::string &t)
         std::abort();  // the table's unit never decides what is a length
     if (a) {
         // With no unit written, the same number in either table; with one,
-        // the other table's figure is 25.4 times, or a 25.4th.
+        // the other table's figure is the exact number times or divided by
+        // 25.4, rounded once: within half a unit in the last place of the
+        // double product or quotient of the other's (each itself rounded).
         const bool same = in == mm || (std::isnan(in) && std::isnan(mm));
-        const bool scaled = mm == in * 25.4 || in == mm / 25.4;
-        if (!same && !scaled)
+        const double times = in * 25.4, by = mm / 25.4;
+        const bool near = std::fabs(mm - times) <= 0x1p-51 * std::fabs(mm)
+                          || std::fabs(in - by) <= 0x1p-51 * std::fabs(in)
+                          || (std::isinf(mm) && std::isinf(times)) || (in == 0 && mm == 0)
+                          || (!std::isnormal(in) || !std::isnormal(mm));
+        if (!same && !near)
             std::abort();
     } else if (in != -7 || mm != -7) {
         std::abort();  // refused, yet something stored

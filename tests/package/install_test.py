@@ -15,6 +15,9 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import missing  # noqa: E402
+
 BUILD = SOURCE = None
 ANSWERS = b"\n\n\n\n"
 
@@ -48,7 +51,7 @@ class Install(unittest.TestCase):
         """Both Debian packages built with CPack, sphturn's first, and
         unpacked into a scratch root; the packages and the root."""
         if not shutil.which("dpkg-deb"):
-            self.skipTest("dpkg-deb is not installed: the Debian packages are not tested")
+            missing.skip(self, "dpkg-deb is not installed: the Debian packages are not tested")
         out = os.path.join(self.dir, "out")
         run(["cpack", "--config", os.path.join(BUILD, "CPackConfig.cmake"), "-G", "DEB",
              "-B", out])
@@ -118,7 +121,7 @@ class Install(unittest.TestCase):
         self.consumer_runs(os.path.join(build, "consumer"))
         # With pkg-config, its paths found from the .pc file's own place.
         if not shutil.which("pkg-config"):
-            self.skipTest("pkg-config is not installed")
+            missing.skip(self, "pkg-config is not installed")
         pcs = glob.glob(os.path.join(usr, "lib", "*", "pkgconfig", "sphturn-valueio.pc"))
         self.assertEqual(len(pcs), 1)
         env = dict(os.environ, PKG_CONFIG_PATH=os.path.dirname(pcs[0]))

@@ -24,13 +24,15 @@ import tempfile
 import unittest
 import xml.etree.ElementTree as ET
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import missing  # noqa: E402
+
 try:
     from selenium import webdriver
     from selenium.webdriver.chrome.options import Options
     from selenium.webdriver.chrome.service import Service
 except ImportError:
-    print("python3-selenium is not installed: layout tests skipped")
-    sys.exit(77)
+    missing.skip_all("python3-selenium is not installed: layout tests skipped")
 
 SPHPLOT = SPHTAB = SOURCE = None
 SVG = "{http://www.w3.org/2000/svg}"
@@ -330,7 +332,7 @@ class Layout(unittest.TestCase):
 
     def test_true_scale_printed_on_a4_and_letter(self):
         if not shutil.which("pdftoppm"):
-            self.skipTest("pdftoppm (poppler-utils) is not installed")
+            missing.skip(self, "pdftoppm (poppler-utils) is not installed")
         sys.path.insert(0, os.path.join(SOURCE, "tests", "plot"))
         from plot_test import png_pixels
         for name, args, bar in (("inches", ("-d", "1", "-x", "0.05"), 25.4),
@@ -404,7 +406,6 @@ class Layout(unittest.TestCase):
 if __name__ == "__main__":
     SPHPLOT, SPHTAB, SOURCE = (os.path.abspath(a) for a in sys.argv[1:4])
     if not shutil.which("chromium") or not shutil.which("chromedriver"):
-        print("Chromium or its driver is not installed: layout tests skipped")
-        sys.exit(77)
+        missing.skip_all("Chromium or its driver is not installed: layout tests skipped")
     result = unittest.main(argv=sys.argv[:1], verbosity=2, exit=False).result
     sys.exit(0 if result.wasSuccessful() else 1)

@@ -9,6 +9,7 @@ import os
 import pty
 import re
 import shutil
+import stat
 import struct
 import subprocess
 import sys
@@ -16,6 +17,9 @@ import tempfile
 import unittest
 import xml.etree.ElementTree as ET
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import missing  # noqa: E402
 
 SPHPLOT = SPHTURN = SOURCE = None
 SVG = "{http://www.w3.org/2000/svg}"
@@ -254,6 +258,27 @@ class Plot(unittest.TestCase):
         with open(target, "rb") as f:
             self.assertEqual(f.read(), self.draw("readme"))
 
+    def test_inputs_past_the_largest_report(self):
+        # One line and status 1, never the memory running out, even where
+        # little memory is allowed: a file, a device with no end, a pipe.
+        import resource
+
+        def little():
+            # Not under the sanitizers, whose shadow memory alone is more.
+            if "ASAN_OPTIONS" not in os.environ:
+                resource.setrlimit(resource.RLIMIT_AS, (300 << 20, 300 << 20))
+        big = os.path.join(self.dir, "big.out")
+        with open(big, "wb") as f:
+            f.truncate((64 << 20) + 1)
+        for args, stdin, name in (([big], None, big), (["/dev/zero"], None, "/dev/zero"),
+                                  (["-"], b"\0" * ((64 << 20) + 1), "standard input")):
+            with self.subTest(input=name):
+                p = subprocess.run([SPHPLOT, *args], input=stdin, capture_output=True, timeout=60,
+                                   preexec_fn=little)
+                self.assertEqual((p.returncode, p.stdout, p.stderr.decode()),
+                                 (1, b"", "sphplot: %s: larger than any report (64 MiB)\n" % name))
+        os.remove(big)
+
     def test_sizes_beyond_the_page_are_scaled_or_refused(self):
         # A report the program writes itself, of a sphere near the largest
         # double: drawn to scale, never with a coordinate that is not a
@@ -284,6 +309,34 @@ class Plot(unittest.TestCase):
                 status, _, err = self.plot(self.reports["readme"], "-o", target)
                 self.assertEqual((status, err), (1, "sphplot: cannot write %s: %s\n" % (target, reason)))
 
+    def test_drawing_written_whole_through_a_link(self):
+        # As sphtab writes its reports: the link kept, the file it leads to
+        # replaced with its mode, no temporary left, a failure leaving the
+        # earlier file.
+        work = tempfile.mkdtemp(dir=self.dir)
+        target, link = os.path.join(work, "target.svg"), os.path.join(work, "link.svg")
+        with open(target, "wb") as f:
+            f.write(b"earlier")
+        os.chmod(target, 0o640)
+        os.symlink("target.svg", link)
+        self.assertEqual(self.plot(self.reports["readme"], "-o", link), (0, b"", ""))
+        self.assertEqual(os.readlink(link), "target.svg")
+        with open(target, "rb") as f:
+            self.assertEqual(f.read(), self.draw("readme"))
+        self.assertEqual(stat.S_IMODE(os.stat(target).st_mode), 0o640)
+        self.assertEqual(sorted(os.listdir(work)), ["link.svg", "target.svg"])
+        import resource
+
+        def limit():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+        p = subprocess.run([SPHPLOT, self.reports["largest"], "-o", link], capture_output=True,
+                           timeout=60, preexec_fn=limit)
+        self.assertEqual((p.returncode, p.stderr.decode()),
+                         (1, "sphplot: cannot write %s: File too large\n" % link))
+        with open(target, "rb") as f:
+            self.assertEqual(f.read(), self.draw("readme"))
+        self.assertEqual(sorted(os.listdir(work)), ["link.svg", "target.svg"])
+
     def test_readme_drawing_is_current(self):
         with open(os.path.join(SOURCE, "docs", "steps.svg"), "rb") as f:
             self.assertEqual(f.read(), self.draw("readme"),
@@ -292,7 +345,7 @@ class Plot(unittest.TestCase):
     def test_rendered_by_a_browser(self):
         browser = chromium()
         if not browser:
-            self.skipTest("chromium is not installed: the drawings are not rendered")
+            missing.skip(self, "chromium is not installed: the drawings are not rendered")
         for name in ("xstep-default", "readme"):
             with self.subTest(report=name):
                 svgfile = os.path.join(self.dir, name + ".svg")

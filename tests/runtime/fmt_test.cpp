@@ -18,6 +18,7 @@
 #include "runtime/stream.h"
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -548,6 +549,45 @@ TEST(RealText, CompiledRowAsTheGeneralOneInEveryBuffer)
     EXPECT_GT(compared, 20000);
 }
 
+// Compiled formats of one or two fields at the buffer's edge: a quick
+// field exactly filling it, a general field (one the quick lanes do not
+// take) filling it before a quick one, by the typed call and the variadic
+// one, into every size around the text, the guard bytes after the size
+// untouched.
+TEST(Bounds, CompiledFieldsAtTheBuffersEdge)
+{
+    struct edgecase {
+        const char *format;
+        double a, b;
+    } cases[] = {
+        {"%9.3lf%9.3lf", 1.5, 2.25},        {"%+9.3lf%9.3lf", -0.0125, 1998.8},
+        {"%e%9.3lf", 12345.678, 0.0305},    {"%#9.3f%+9.3lf", 2.5, -1.0},
+        {"%.40f%9.3lf", 1.0 / 3, 7.0},      {"%9.3lf%e", 99999.9996, 5e-324},
+        {"%9.3lf|\n%9.3lf", 123456.789, HUGE_VAL},
+    };
+    for (const edgecase &c : cases) {
+        rtformat f;
+        ASSERT_TRUE(rtcompile(f, c.format)) << c.format;
+        const std::string want = fmt(c.format, c.a, c.b);
+        const std::size_t first = fmt(std::string(c.format).substr(0, std::string(c.format).rfind('%')).c_str(), c.a).size();
+        for (std::size_t size = 0; size <= want.size() + 9; ++size) {
+            for (bool typed : {true, false}) {
+                std::vector<char> buf(size + 16, canary);
+                const int n = typed ? rtcsnprintf(buf.data(), size, &f, c.a, c.b)
+                                    : listed(buf.data(), size, &f, c.a, c.b);
+                EXPECT_EQ(n, static_cast<int>(want.size())) << c.format << " " << size << " " << typed;
+                if (size > 0) {
+                    EXPECT_EQ(std::string(buf.data()), want.substr(0, size - 1))
+                        << c.format << " " << size << " " << typed;
+                }
+                for (std::size_t k = size; k < buf.size(); ++k)
+                    ASSERT_EQ(buf[k], canary) << c.format << " size " << size << " byte " << k
+                                              << (size == first + 1 ? " (the first field fills it)" : "");
+            }
+        }
+    }
+}
+
 TEST(IntegerText, AgreesWithCLibrary)
 {
     std::mt19937_64 rng(7);
@@ -712,6 +752,97 @@ TEST(Streams, FailedCloseIsReported)
     EXPECT_STRNE(rtreason(f, reason, sizeof reason), "");
     std::remove(name.c_str());
 }
+
+// The putting in place failing (the name has become a folder with a file
+// in it) fails the close, and the temporary is gone.
+TEST(Streams, FailedReplaceIsReported)
+{
+    const std::string name = testing::TempDir() + "fmt_test_replace.out";
+    rtfile *f = rtreplace(name.c_str());
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->whole);
+    const std::string tmp = f->tmp;
+    rtfprintf(f, "new text\n");
+    ASSERT_EQ(::mkdir(name.c_str(), 0755), 0);
+    const std::string inside = name + "/kept";
+    std::fclose(std::fopen(inside.c_str(), "wb"));
+    EXPECT_EQ(rtclose(f), EOF);
+    EXPECT_EQ(std::fopen(tmp.c_str(), "rb"), nullptr);
+    EXPECT_EQ(std::remove(inside.c_str()), 0);  // the folder as it was
+    ::rmdir(name.c_str());
+}
+#endif
+
+// Compiled formats into a text file: a literal of several characters with
+// line ends, and rows the typed call hands over to the variadic one (a
+// value no quick lane takes), each counted in the characters written
+// before CR LF, and the file's bytes with every line end CR LF.
+TEST(Streams, CompiledCallsIntoATextFileCountTheirCharacters)
+{
+    const std::string name = testing::TempDir() + "fmt_test_compiled.out";
+    rtfile *f = rtopen(name.c_str());
+    ASSERT_NE(f, nullptr);
+    rtformat lit, row;
+    ASSERT_TRUE(rtcompile(lit, "ab\ncd\n\nef%3d\ngh\n"));
+    ASSERT_TRUE(rtcompile(row, "%3d%9.3lf%+9.3lf\n"));
+    std::string want;
+    for (int i = 0; i < 3000; ++i) {  // past one buffer, the hand-overs among the rows
+        const std::string l = fmt("ab\ncd\n\nef%3d\ngh\n", i);
+        EXPECT_EQ(i % 2 ? rtcfprintf(f, &lit, i) : static_cast<int (*)(rtfile *, const rtformat *, ...)>(rtcfprintf)(f, &lit, i),
+                  static_cast<int>(l.size())) << i;
+        const double x = i % 5 == 0 ? HUGE_VAL : i % 7 == 0 ? 1e300 : i * 0.0305;
+        const std::string r = fmt("%3d%9.3lf%+9.3lf\n", i, x, -0.0125);
+        EXPECT_EQ(rtcfprintf(f, &row, i, x, -0.0125), static_cast<int>(r.size())) << i;
+        want += l + r;
+    }
+    ASSERT_EQ(rtclose(f), 0);
+    EXPECT_EQ(readall(name.c_str()), withcrlf(want));
+    std::remove(name.c_str());
+}
+
+#ifndef _WIN32
+// The storing before the putting in place failing (the file's handle is
+// now a pipe's, which cannot be synced) fails the close: the earlier file
+// kept, the temporary gone.
+TEST(Streams, FailedSyncIsReported)
+{
+    const std::string name = testing::TempDir() + "fmt_test_sync.out";
+    std::FILE *earlier = std::fopen(name.c_str(), "wb");
+    std::fputs("earlier", earlier);
+    std::fclose(earlier);
+    rtfile *f = rtreplace(name.c_str());
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->whole);
+    const std::string tmp = f->tmp;
+    int pipefd[2];
+    ASSERT_EQ(::pipe(pipefd), 0);
+    ASSERT_GE(::dup2(pipefd[1], static_cast<int>(f->fd)), 0);
+    rtfprintf(f, "new text\n");
+    EXPECT_EQ(rtclose(f), EOF);
+    EXPECT_EQ(readall(name.c_str()), "earlier");
+    EXPECT_EQ(std::fopen(tmp.c_str(), "rb"), nullptr);
+    ::close(pipefd[0]);
+    ::close(pipefd[1]);
+    std::remove(name.c_str());
+}
+
+// An exit with a file to be written whole still open (an error's way out)
+// leaves the earlier file as it was and no temporary.
+TEST(Streams, UnfinishedWholeFileIsDiscardedAtTheExit)
+{
+    const std::string name = testing::TempDir() + "fmt_test_unfinished.out";
+    std::FILE *earlier = std::fopen(name.c_str(), "wb");
+    std::fputs("earlier", earlier);
+    std::fclose(earlier);
+    rtfile *f = rtreplace(name.c_str());
+    ASSERT_NE(f, nullptr);
+    const std::string tmp = f->tmp;
+    rtfprintf(f, "half a report\n");
+    EXPECT_EQ(closeall(), 1);
+    EXPECT_EQ(readall(name.c_str()), "earlier");
+    EXPECT_EQ(std::fopen(tmp.c_str(), "rb"), nullptr);
+    std::remove(name.c_str());
+}
 #endif
 
 // A write that cannot be done is reported: at the latest by the close.
@@ -731,6 +862,19 @@ TEST(Streams, FailedWritesAreReported)
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(rtfprintf(f, "short"), 5);
     EXPECT_EQ(rtclose(f), EOF);  // the last buffer cannot be written
+
+    // After a failure, every later write is negative, compiled ones too:
+    // typed, variadic, and a typed one handed over.
+    f = rtopen("/dev/full");
+    ASSERT_NE(f, nullptr);
+    EXPECT_LT(rtfprintf(f, "%70000d", 1), 0);
+    rtformat row;
+    ASSERT_TRUE(rtcompile(row, "%3d%9.3lf\n"));
+    EXPECT_LT(rtcfprintf(f, &row, 1, 0.5), 0);
+    EXPECT_LT(static_cast<int (*)(rtfile *, const rtformat *, ...)>(rtcfprintf)(f, &row, 1, 0.5), 0);
+    EXPECT_LT(rtcfprintf(f, &row, 1, HUGE_VAL), 0);
+    EXPECT_LT(rtcfprintftyped(f, &row, std::begin({rtarg(1), rtarg(0.5)}), 2), 0);
+    EXPECT_EQ(rtclose(f), EOF);
 }
 
 }  // namespace

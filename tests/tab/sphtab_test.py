@@ -64,17 +64,29 @@ class Sphtab(unittest.TestCase):
             (("-d", "1", "--", "-x"), 2, "sphtab: unexpected argument '-x' (try sphtab --help)"),
             (("-d", "1,25"), 2, "sphtab: --sphere: '1,25' is not a length (write 1.25)"),
             (("-d", "30cm"), 2, "sphtab: --sphere: '30cm' is not a length"),
-            (("-d", "-1"), 2, "sphtab: --sphere: '-1' is not a finite number greater than 0"),
-            (("-d", "1", "-s", "0"), 2, "sphtab: --stock: '0' is not a finite number greater than 0"),
-            (("-d", "1e400"), 2, "sphtab: --sphere: '1e400' is not a finite number greater than 0"),
-            (("-d", "1", "-x", "0"), 2, "sphtab: --xstep: '0' is not a finite number greater than 0"),
+            (("-d", "-1"), 2, "sphtab: --sphere: '-1' is too small: it must be greater than 0"),
+            (("-d", "1", "-s", "0"), 2, "sphtab: --stock: '0' is too small: it must be greater than 0"),
+            (("-d", "1e400"), 2,
+             "sphtab: --sphere: '1e400' is too large: it is beyond the largest number"),
+            (("-d", "1", "-x", "0"), 2, "sphtab: --xstep: '0' is too small: it must be greater than 0"),
             (("-d", "1", "-a", "5", "-x", ".02"), 2, "sphtab: give --angle or --xstep, not both"),
-            (("-d", "1", "-a", "91"), 2, "sphtab: --angle: '91' is more than 90 degrees"),
-            (("-d", "1", "-a", "-5"), 2, "sphtab: --angle: '-5' is not a finite number greater than 0"),
-            (("-d", "1", "-r", "1/2"), 2, "sphtab: --nose: '1/2' is not 0 or more and less than "
-                                          "the sphere's radius (0.5000 in)"),
-            (("-d", "1", "-r", "-.01"), 2, "sphtab: --nose: '-.01' is not 0 or more and less than "
-                                           "the sphere's radius (0.5000 in)"),
+            (("-d", "1", "-a", "91"), 2,
+             "sphtab: --angle: '91' is too large: the angle step must be 90 degrees or less"),
+            (("-d", "1", "-a", "-5"), 2, "sphtab: --angle: '-5' is too small: it must be greater than 0"),
+            (("-d", "1", "-r", "1/2"), 2, "sphtab: --nose: '1/2' is too large: the nose radius must "
+                                          "be smaller than the sphere's radius (0.5 in)"),
+            (("-u", "mm", "-d", "30", "-r", "20"), 2,
+             "sphtab: --nose: '20' is too large: the nose radius must be smaller than the "
+             "sphere's radius (15 mm)"),
+            (("-d", "1", "-r", "-.01"), 2, "sphtab: --nose: '-.01' is too small: the nose radius "
+                                           "must be 0 (a sharp tool) or more"),
+            (("-d", "1- 1/4"), 2, "sphtab: --sphere: '1- 1/4' is not a length"),
+            (("-d", "1", "-u", "mmx"), 2, "sphtab: --units: 'mmx' is not a unit (write in or mm)"),
+            # A control character is shown escaped: the refusal stays one line.
+            (("a\nb",), 2, "sphtab: unexpected argument 'a\\nb' (try sphtab --help)"),
+            (("-d", "1\r\n2"), 2, "sphtab: --sphere: '1\\r\\n2' is not a length"),
+            (("--a\x1b[2J",), 2, "sphtab: unknown option '--a\\x1b[2J' (try sphtab --help)"),
+            (("-\x07",), 2, "sphtab: unknown option '-\\x07' (try sphtab --help)"),
             (("-d", "1", "-u", "cm"), 2, "sphtab: --units: 'cm' is not a unit (write in or mm)"),
             # Jobs the table cannot make: sphturn's messages.
             (("-d", "1", "-x", "1e-9"), 1, "sphtab: TOO MANY CUTS: USE A LARGER INCREMENT"),
@@ -87,6 +99,8 @@ class Sphtab(unittest.TestCase):
             (("-d", "1", "-o", "folder"), 1, "sphtab: cannot write 'folder': Is a directory"),
             (("-d", "1", "-o", "nowhere/SPHTURN.OUT"), 1,
              "sphtab: cannot write 'nowhere/SPHTURN.OUT': No such file or directory"),
+            (("-d", "1", "-o", "no\nwhere/x"), 1,
+             "sphtab: cannot write 'no\\nwhere/x': No such file or directory"),
         ]
         for args, status, err in cases:
             with self.subTest(args=args):
@@ -111,6 +125,15 @@ class Sphtab(unittest.TestCase):
         self.assertEqual(self.run_tab("-V"), (0, b"sphtab 1.0\n", ""))
         self.assertEqual(self.run_tab("-d", "1", "-h"), (0, out, ""))
         self.assertEqual(self.files(), [])
+        # Standard output that cannot take them is a failure, with its reason.
+        if not WINDOWS:
+            for args, what in ((("--help",), "help"), (("-V",), "version")):
+                with open("/dev/full", "wb") as full:
+                    p = subprocess.run([SPHTAB, *args], stdout=full, stderr=subprocess.PIPE,
+                                       timeout=60)
+                self.assertEqual((p.returncode, p.stderr.decode()),
+                                 (1, "sphtab: cannot write the %s to standard output: "
+                                     "No space left on device\n" % what))
 
     def test_option_forms_give_the_same_report(self):
         forms = [
@@ -141,6 +164,42 @@ class Sphtab(unittest.TestCase):
         self.assertEqual(self.run_tab("-d", "1", "-x", ".02", "-o", "-"),
                          (0, fixture("xstep-default.out"), ""))
         self.assertEqual(self.files(), [])
+
+    def test_links_kept_and_read_only_files_refused(self):
+        # On both systems (on Windows, as far as its file system has these):
+        # a symbolic link written through and kept, a file with another
+        # name written in place, and a read-only file refused as the
+        # system refuses to open it (root on Linux may write it, and does,
+        # keeping its mode).
+        report = self.run_tab("-d", "1", "-o", "-")[1]
+        target, link = os.path.join(self.dir, "target"), os.path.join(self.dir, "link")
+        with open(target, "wb") as f:
+            f.write(EARLIER)
+        os.symlink("target", link)
+        self.assertEqual(self.run_tab("-d", "1", "-o", "link"), (0, b"", ""))
+        self.assertEqual(os.readlink(link), "target")
+        self.assertEqual(self.read("target"), report)
+        os.link(target, os.path.join(self.dir, "other"))
+        self.assertEqual(self.run_tab("-d", "1", "-x", ".02", "-o", "other"), (0, b"", ""))
+        self.assertEqual(os.stat(target).st_ino, os.stat(os.path.join(self.dir, "other")).st_ino)
+        self.assertEqual(self.read("target"), fixture("xstep-default.out"))
+        self.assertEqual(self.files(), ["link", "other", "target"])
+        ro = os.path.join(self.dir, "ro")
+        with open(ro, "wb") as f:
+            f.write(EARLIER)
+        os.chmod(ro, 0o444)
+        status, out, err = self.run_tab("-d", "1", "-o", "ro")
+        if WINDOWS or os.getuid() != 0:
+            self.assertEqual((status, out), (1, b""))
+            self.assertTrue(err.startswith("sphtab: cannot write 'ro': "), err)
+            if not WINDOWS:
+                self.assertEqual(err, "sphtab: cannot write 'ro': Permission denied\n")
+            self.assertEqual(self.read("ro"), EARLIER)
+        else:
+            self.assertEqual((status, out, err), (0, b"", ""))
+            self.assertEqual(self.read("ro"), report)
+        self.assertEqual(stat.S_IMODE(os.stat(ro).st_mode), 0o444)
+        self.assertEqual(self.files(), ["link", "other", "ro", "target"])
 
     def test_csv_holds_the_reports_rows(self):
         status, report, _ = self.run_tab("-d", "2", "-s", "2.5", "-x", "1/16", "-o", "-")
@@ -173,6 +232,13 @@ class Sphtab(unittest.TestCase):
         self.assertEqual(a, b)
         _, a, _ = self.run_tab("-u", "mm", "-d", "1in", "-o", "-")
         self.assertIn(b"Sphere diameter = 25.4000 mm\r\n", a)
+        # The same double as the millimetres' decimal, whatever the case
+        # of the units, the fraction or the mixed number written.
+        for args, same in (((("-u", "mm", "-d", "3/8in"), ("-u", "MM", "-d", "9.525")),
+                           (("-d", "1-36/100", "-x", "1/50"), ("-d", "1.36", "-x", "0.02")),
+                           (("-u", "In", "-d", "25.4MM"), ("-d", "1")))):
+            with self.subTest(args=args):
+                self.assertEqual(self.run_tab(*args, "-o", "-"), self.run_tab(*same, "-o", "-"))
 
     def test_nose_radius_in_the_header_and_legend(self):
         status, out, _ = self.run_tab("-d", "1", "-r", "0.03", "-x", "0.02", "-o", "-")
@@ -254,6 +320,12 @@ class Sphtab(unittest.TestCase):
                 x, y = ex, ey
                 checked += 1
         self.assertGreater(checked, len(rows) // 2)
+        # A nose below the report's last place prints as 0.0000: still a
+        # nosed report, told by its header line.
+        self.run_tab("-d", "1", "-r", "0.00004", "-o", "tiny.out")
+        p = subprocess.run([SPHPLOT, "tiny.out"], cwd=self.dir, capture_output=True, timeout=60)
+        self.assertEqual((p.returncode, p.stderr), (0, b""))
+        self.assertIn(b"Tool nose radius = 0.0000 in", self.read("tiny.out"))
 
 
 if __name__ == "__main__":

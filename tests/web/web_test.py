@@ -322,13 +322,14 @@ class Page(unittest.TestCase):
             # the page's fields, the message, the field it stands beside
             (dict(sphere="1,25"), "Sphere diameter: '1,25' is not a length (write 1.25)", "sphere"),
             (dict(sphere=""), "Sphere diameter is required", "sphere"),
-            (dict(sphere="1", stock="-1"), "Stock diameter: '-1' is not a finite number greater than 0",
+            (dict(sphere="1", stock="-1"), "Stock diameter: '-1' is too small: it must be greater than 0",
              "stock"),
-            (dict(sphere="1", mode="angle", increment="95"), "Angle step: '95' is more than 90 degrees",
-             "increment"),
+            (dict(sphere="1", mode="angle", increment="95"),
+             "Angle step: '95' is too large: the angle step must be 90 degrees or less", "increment"),
             (dict(sphere="1", mode="x", increment="30cm"), "X step: '30cm' is not a length", "increment"),
             (dict(sphere="1", mode="angle", increment="", nose="0.5"),
-             "Nose radius: '0.5' is not 0 or more and less than the sphere's radius (0.5000 in)", "nose"),
+             "Nose radius: '0.5' is too large: the nose radius must be smaller than the sphere's "
+             "radius (0.5 in)", "nose"),
             (dict(sphere="1", mode="x", increment="1e-9"), "TOO MANY CUTS: USE A LARGER INCREMENT", None),
             (dict(sphere="1.7e308", mode="x", increment="1e307"), "floating-point error: overflow", None),
         ]

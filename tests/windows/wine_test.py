@@ -15,6 +15,9 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import missing  # noqa: E402
+
 LINUX = WINDOWS = SOURCE = None
 ENV = None
 
@@ -109,7 +112,7 @@ class Windows(unittest.TestCase):
 
     def test_console_in_tmux(self):
         if not shutil.which("tmux"):
-            self.skipTest("tmux is not installed: the console is not driven")
+            missing.skip(self, "tmux is not installed: the console is not driven")
         exe = os.path.join(WINDOWS, "sphturn.exe")
         env = ENV.copy()
         env.pop("TMUX", None)
