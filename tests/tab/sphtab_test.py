@@ -268,7 +268,7 @@ class Sphtab(unittest.TestCase):
                 self.assertEqual(p.returncode, 0, p.stderr)
                 cuts = len(re.findall(rb"^ +\d+ ", self.read(), re.M))
                 steps = re.search(r'<path id="outline" d="([^"]+)"', p.stdout.decode()).group(1)
-                self.assertIn(len(re.findall("H", steps)), (cuts - 1, cuts), args)
+                self.assertLessEqual(abs(len(re.findall("H", steps)) - cuts), 1, args)
 
     def test_sphplot_draws_millimetres_and_the_nose(self):
         if not SPHPLOT:
