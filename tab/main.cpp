@@ -39,6 +39,11 @@ constexpr const char *usage =
     "                     instead of a constant step\n"
     "      --max-depth D  a cut deeper than D taken in passes of at most D\n"
     "      --places N     decimals of every length written, 3 to 5 (default 3)\n"
+    "  -n, --neck D       the whole ball: the far half down to a neck of diameter D\n"
+    "      --neck-length L  the neck's length past the ball (default: a quarter\n"
+    "                     of the sphere's diameter)\n"
+    "  -w, --width W      a square-ended tool W wide (corners of the nose radius);\n"
+    "                     XF is its chuck-side face\n"
     "      --classic      sphturn's own table, to the byte (no options above)\n"
     "  -h, --help         this help\n"
     "  -V, --version      the version\n"
@@ -85,8 +90,9 @@ bool writeto(const char *name, W write)
 bool classic(const taboptions &o, const jobvals &j, unit u)
 {
     char msg[512];
-    if (o.finish || o.maxdepth || o.places)
-        refuse(status_usage, "--classic takes none of --finish, --max-depth and --places");
+    if (o.finish || o.maxdepth || o.places || o.neck || o.necklength || o.width)
+        refuse(status_usage, "--classic takes none of --finish, --max-depth, --places, --neck, "
+                             "--neck-length and --width");
     rowvals r{};
     static shown kept[keptrows];
     tabrows t{kept};
@@ -103,9 +109,11 @@ bool machinist(const taboptions &o, const jobvals &j, unit u)
 {
     char msg[512];
     cutopts co;
-    const cuttexts texts{o.finish, o.maxdepth, o.places, o.job.angle || o.job.xstep};
-    const cutnames names{"--finish", "--max-depth", "--places", "--angle", "--xstep"};
-    if (!readcutopts(texts, names, u, co, msg, sizeof msg))
+    const cuttexts texts{o.finish, o.maxdepth, o.places, o.job.angle || o.job.xstep,
+                         o.neck, o.necklength, o.width};
+    const cutnames names{"--finish", "--max-depth", "--places", "--angle", "--xstep",
+                         "--neck", "--neck-length", "--width"};
+    if (!readcutopts(texts, names, j, u, co, msg, sizeof msg))
         refuse(status_usage, msg);
     static cutrow rows[maxcutrows];
     cuttable t{rows};

@@ -9,7 +9,7 @@
 namespace {
 
 enum class id { sphere, stock, angle, xstep, nose, units, output, csv, help, version,
-                finish, maxdepth, places, classic };
+                finish, maxdepth, places, classic, neck, necklength, width };
 
 struct option {
     char letter;       // 0 for a long option alone
@@ -26,6 +26,8 @@ constexpr option options[] = {
     {'h', "help", false, id::help},    {'V', "version", false, id::version},
     {'f', "finish", true, id::finish}, {0, "max-depth", true, id::maxdepth},
     {0, "places", true, id::places},   {0, "classic", false, id::classic},
+    {'n', "neck", true, id::neck},     {0, "neck-length", true, id::necklength},
+    {'w', "width", true, id::width},
 };
 
 // An option given again replaces its earlier value.
@@ -46,6 +48,9 @@ void take(taboptions &o, const option &opt, const char *value)
     case id::maxdepth: o.maxdepth = value; break;
     case id::places: o.places = value; break;
     case id::classic: o.classic = true; break;
+    case id::neck: o.neck = value; break;
+    case id::necklength: o.necklength = value; break;
+    case id::width: o.width = value; break;
     }
 }
 

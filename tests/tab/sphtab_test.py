@@ -109,7 +109,8 @@ class Sphtab(unittest.TestCase):
             (("-d", "1", "--places", "6"), 2, "sphtab: --places: '6' is not 3, 4 or 5"),
             (("-d", "1", "--places", "33"), 2, "sphtab: --places: '33' is not 3, 4 or 5"),
             (("-d", "1", "--classic", "--places", "4"), 2,
-             "sphtab: --classic takes none of --finish, --max-depth and --places"),
+             "sphtab: --classic takes none of --finish, --max-depth, --places, --neck, "
+             "--neck-length and --width"),
             (("-d", "1", "-f", "0.00001"), 2,
              "sphtab: a finish of 0.00001 in cannot be held at 3 places (give more --places)"),
             (("-d", "1", "--max-depth", "0.0004"), 2,
