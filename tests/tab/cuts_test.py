@@ -472,6 +472,21 @@ class WholeBall(unittest.TestCase):
                 for p, q in zip(reversed(near), far[1:]):
                     self.assertLessEqual(abs(D(p["RIDGE"]) - D(q["RIDGE"])), 2 * t.tick / 10, (p, q))
 
+    def test_max_depth_splits_the_far_half_too(self):
+        t = Table(("-d", "1", "-s", "1.5", "-a", "10", "-n", "0.25", "--max-depth", "0.05"), 1, 1)
+        far = [row for row in t.rows if row["HALF"] == "far"]
+        # The first far cut takes the collar beyond the equator down from
+        # the stock; each pass at most the depth below the one before.
+        first = [row for row in far if row["N"] == far[0]["N"]]
+        self.assertEqual([int(row["PASS"]) for row in first], list(range(1, len(first) + 1)))
+        self.assertEqual(len(first), 5)  # 0.25 deep in passes of 0.05
+        prev = D(0)
+        for row in far:
+            if row["PASS"] == "1" and row is not first[0]:
+                prev = D(t.rows[t.rows.index(row) - 1]["YF"])
+            self.assertLessEqual(D(row["YF"]) - prev, D("0.05"), row)
+            prev = D(row["YF"])
+
     def test_report_and_csv(self):
         status, report, err = run("-d", "1", "-a", "10", "-n", "0.25", "-w", "0.1", "-r", "0.02")
         self.assertEqual((status, err), (0, ""))
