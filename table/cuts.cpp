@@ -253,11 +253,11 @@ cutfail makecuts(const jobvals &j, const cutopts &o, cuttable &t)
         g.scale *= 10;
     if (!(g.R > 0 && g.s > 0 && g.r >= 0 && g.r < g.R))
         return cutfail::nocut;
+    // The longest length written: the stock, the equator's XF, or with a
+    // neck the neck's end, at most the far pole, the tool and the neck on.
     double widest = j.stkdia > 2 * g.Rn ? j.stkdia : 2 * g.Rn;
-    if (g.n > 0)
-        widest = 2 * g.R + g.W + (o.necklength > 0 ? o.necklength : g.R + g.W) > widest
-                     ? 2 * g.R + g.W + (o.necklength > 0 ? o.necklength : g.R + g.W)
-                     : widest;
+    if (const double neckend = 2 * g.R + 2 * g.W + o.necklength + g.R; g.n > 0 && neckend > widest)
+        widest = neckend;
     if (!(widest * g.scale < largestticks))
         return cutfail::toolarge;
     if (o.maxdepth > 0) {

@@ -145,7 +145,7 @@ class Sphtab(unittest.TestCase):
         self.assertTrue(out.startswith(b"Usage: sphtab -d SPHERE [options]\n"), out)
         for option in (b"--sphere", b"--stock", b"--angle", b"--xstep", b"--nose", b"--units",
                        b"--output", b"--csv", b"--version", b"--finish", b"--max-depth",
-                       b"--places", b"--classic"):
+                       b"--places", b"--classic", b"--neck", b"--neck-length", b"--width"):
             self.assertIn(option, out)
         self.assertEqual(self.run_tab("-V"), (0, b"sphtab 1.0\n", ""))
         self.assertEqual(self.run_tab("-d", "1", "-h"), (0, out, ""))
