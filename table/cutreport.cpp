@@ -148,7 +148,11 @@ void summary(rtfile *f, const jobvals &j, const cutopts &o, const char *unit, co
     if (j.nose != 0)
         rtfprintf(f, "Left at the pole for the file: a pip %.*lf %s across, %.*lf %s high\n", t.places,
                   t.pipwidth, unit, ridgeplaces(t), t.pipheight, unit);
-    if (o.neck > 0)
+    if (o.neck > 0 && t.partoff < 2 * j.sphrad)
+        rtfprintf(f, "Part off in the neck at XF %.*lf, its end: short of the far pole (XF %.*lf),\n"
+                     "it cuts the ball there; give a longer --neck-length\n",
+                  t.places, t.partoff, t.places, 2 * j.sphrad);
+    else if (o.neck > 0)
         rtfprintf(f, "Part off in the neck at XF %.*lf: the stub left on the ball, %.*lf %s across,\n"
                      "stands %.*lf %s above the sphere, to finish\n",
                   t.places, t.partoff, t.places, t.stubwidth, unit, ridgeplaces(t),

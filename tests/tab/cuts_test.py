@@ -498,6 +498,9 @@ class WholeBall(unittest.TestCase):
                       report)
         self.assertEqual(Table(("-d", "1", "-n", "0.25"), 1, 1).rows[-1]["HALF"], "neck")
         self.assertNotIn("HALF", run("-d", "1", "--csv")[1])
+        # A neck too short to part off beyond the far pole says so.
+        self.assertIn("\r\nPart off in the neck at XF 0.772, its end: short of the far pole (XF 1.000),\r\n",
+                      run("-d", "1", "-n", "0.999", "-a", "30")[1])
         # The default neck is a quarter of the sphere's diameter past the
         # far half's last contact, or the tool's width if more.
         t = Table(("-d", "1", "-n", "0.25", "-w", "0.3"), 1, 1)
