@@ -3,10 +3,12 @@
 // way and hands it to the same table engine as sphturn.
 #include <cstdlib>
 
+#include "table/cuts.h"
 #include "table/table.h"
 #include "runtime/fmt.h"
 #include "runtime/stream.h"
 #include "runtime/sysio.h"
+#include "tab/cutargs.h"
 #include "tab/options.h"
 
 #ifndef SPHTURN_VERSION
@@ -35,13 +37,24 @@ constexpr const char *usage =
     "  -o, --output FILE  where the report goes (default SPHTURN.OUT; - for\n"
     "                     standard output)\n"
     "      --csv          the rows as CSV instead of the report\n"
+    "  -f, --finish H     the fewest steps whose ridges are all at most H,\n"
+    "                     instead of a constant step\n"
+    "      --max-depth D  a cut deeper than D taken in passes of at most D\n"
+    "      --places N     decimals of every length written, 3 to 5 (default 3)\n"
+    "  -n, --neck D       the whole ball: the far half down to a neck of diameter D\n"
+    "      --neck-length L  the neck's length past the ball (default: a quarter\n"
+    "                     of the sphere's diameter)\n"
+    "  -w, --width W      a square-ended tool W wide (corners of the nose radius);\n"
+    "                     XF is its chuck-side face\n"
+    "      --classic      sphturn's own table, to the byte (no options above)\n"
     "  -h, --help         this help\n"
     "  -V, --version      the version\n"
     "\n"
     "Lengths: 1.25, .625, 5/8, 1-1/4 or \"1 1/4\"; in, \" or mm after one, in any\n"
-    "case, gives it in those units (25.4 mm to the inch). With a nose radius, XF\n"
-    "and YF are the tool's imaginary point, set by touching off on the end face\n"
-    "and on the diameter.\n"
+    "case, gives it in those units (25.4 mm to the inch). The table ends on the\n"
+    "equator and gives each cut's ridge; with a nose radius, XF and YF are the\n"
+    "tool's imaginary point, set by touching off on the end face and on the\n"
+    "diameter.\n"
     "Exit status: 0 when the table is written, 1 when it cannot be made or\n"
     "written, 2 for a wrong command line.\n";
 
@@ -59,6 +72,67 @@ constexpr const char *usage =
     rtfprintf(rterr, "sphtab: cannot write '%s': %s\n", text, rtreason(f, reason, sizeof reason));
     closeall();
     std::exit(status_failed);
+}
+
+// Writes the file through rtreplace: false when it cannot be opened; a
+// write that fails ends the program, naming the file and the reason.
+template <typename W>
+bool writeto(const char *name, W write)
+{
+    rtfile *f = rtreplace(name);
+    if (!f)
+        return false;
+    // A write that failed is kept with its reason, and the close then
+    // throws away what was written.
+    const bool ok = write(f);
+    if (rtclose(f) != 0 || !ok)
+        unwritable(name, f);
+    return true;
+}
+
+// sphturn's table, and its CSV.
+bool classic(const taboptions &o, const jobvals &j, unit u)
+{
+    char msg[512];
+    if (o.finish || o.maxdepth || o.places || o.neck || o.necklength || o.width)
+        refuse(status_usage, "--classic takes none of --finish, --max-depth, --places, --neck, "
+                             "--neck-length and --width");
+    rowvals r{};
+    static shown kept[keptrows];
+    tabrows t{kept};
+    if (const tabfail f = maketable(j, r, t); f != tabfail::none)
+        refuse(f == tabfail::increment ? status_usage : status_failed,
+               tabreason(f, t, j, unitname(u), msg, sizeof msg));
+    return writeto(o.output, [&](rtfile *f) {
+        return o.csv ? writecsv(f, t) : writereport(f, j, unitname(u), t);
+    });
+}
+
+// The table a machinist cuts from.
+bool machinist(const taboptions &o, const jobvals &j, unit u)
+{
+    char msg[512];
+    cutopts co;
+    const cuttexts texts{o.finish, o.maxdepth, o.places, o.job.angle || o.job.xstep,
+                         o.neck, o.necklength, o.width};
+    const cutnames names{"--finish", "--max-depth", "--places", "--angle", "--xstep",
+                         "--neck", "--neck-length", "--width"};
+    if (!readcutopts(texts, names, j, u, co, msg, sizeof msg))
+        refuse(status_usage, msg);
+    static cutrow rows[maxcutrows];
+    cuttable t{rows};
+    if (const cutfail f = makecuts(j, co, t); f != cutfail::none) {
+        const bool usage = f == cutfail::increment || f == cutfail::finishfine || f == cutfail::depthfine;
+        refuse(usage ? status_usage : status_failed, cutreason(f, t, j, co, unitname(u), msg, sizeof msg));
+    }
+    if (t.thin) {
+        char thin[160];
+        rtfprintf(rterr, "sphtab: warning: the stock is thinner than the sphere: %s\n",
+                  thintext(t, unitname(u), thin, sizeof thin));
+    }
+    return writeto(o.output, [&](rtfile *f) {
+        return o.csv ? writecutcsv(f, j, co, unitname(u), t) : writecutreport(f, j, co, unitname(u), t);
+    });
 }
 
 }  // namespace
@@ -92,20 +166,9 @@ int main(int argc, char **argv)
 
     // The table is made and checked whole before any file is opened, so
     // a refused job leaves every file as it was.
-    rowvals r{};
-    tabrows t;
-    if (const tabfail f = maketable(j, r, t); f != tabfail::none)
-        refuse(f == tabfail::increment ? status_usage : status_failed,
-               tabreason(f, t, msg, sizeof msg));
-
-    rtfile *f = rtreplace(o.output);
-    if (!f)
+    const bool ok = o.classic ? classic(o, j, u) : machinist(o, j, u);
+    if (!ok)
         unwritable(o.output, nullptr);
-    // A write that failed is kept with its reason, and the close then
-    // throws away what was written.
-    bool ok = o.csv ? writecsv(f, t) : writereport(f, j, unitname(u), t);
-    if (rtclose(f) != 0 || !ok)
-        unwritable(o.output, f);
     closeall();
     std::exit(0);
 }

@@ -8,7 +8,8 @@
 
 namespace {
 
-enum class id { sphere, stock, angle, xstep, nose, units, output, csv, help, version };
+enum class id { sphere, stock, angle, xstep, nose, units, output, csv, help, version,
+                finish, maxdepth, places, classic, neck, necklength, width };
 
 struct option {
     char letter;       // 0 for a long option alone
@@ -23,6 +24,10 @@ constexpr option options[] = {
     {'r', "nose", true, id::nose},     {'u', "units", true, id::units},
     {'o', "output", true, id::output}, {0, "csv", false, id::csv},
     {'h', "help", false, id::help},    {'V', "version", false, id::version},
+    {'f', "finish", true, id::finish}, {0, "max-depth", true, id::maxdepth},
+    {0, "places", true, id::places},   {0, "classic", false, id::classic},
+    {'n', "neck", true, id::neck},     {0, "neck-length", true, id::necklength},
+    {'w', "width", true, id::width},
 };
 
 // An option given again replaces its earlier value.
@@ -39,6 +44,13 @@ void take(taboptions &o, const option &opt, const char *value)
     case id::csv: o.csv = true; break;
     case id::help: o.help = true; break;
     case id::version: o.version = true; break;
+    case id::finish: o.finish = value; break;
+    case id::maxdepth: o.maxdepth = value; break;
+    case id::places: o.places = value; break;
+    case id::classic: o.classic = true; break;
+    case id::neck: o.neck = value; break;
+    case id::necklength: o.necklength = value; break;
+    case id::width: o.width = value; break;
     }
 }
 

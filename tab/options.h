@@ -11,6 +11,10 @@ struct taboptions {
     tabtexts job;
     const char *output;  // default SPHTURN.OUT; "-" for standard output
     bool csv, help, version;
+    // The machinist's table: null for one not given.
+    const char *finish, *maxdepth, *places;
+    const char *neck, *necklength, *width;  // the whole ball
+    bool classic;  // sphturn's table instead, to the byte
 };
 
 // The names the job's texts are refused by.

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "table/table.h"
+#include "table/cuts.h"
 #include "plot/report.h"
 #include "plot/svg.h"
 #include "runtime/fmt.h"
@@ -24,8 +24,15 @@ constexpr const char *csvname = "table.csv";
 char message[512];
 std::string drawing;
 long rowsmade;
-tabrows lastrows;
 bool csvmade;
+// The rows of the table last made, and what the CSV needs of its job.
+cutrow rows[maxcutrows];
+cuttable table{rows};
+struct {
+    jobvals j;
+    cutopts o;
+    unit u;
+} last;
 
 bool refuse(const char *what)
 {
@@ -39,19 +46,18 @@ bool make(const tabtexts &t)
     unit u;
     if (!readjob(t, fieldnames, j, u, message, sizeof message))
         return false;
-    // Every table from a fresh row: nothing of the one before carries.
-    rowvals r{};
-    tabrows rows;
-    if (const tabfail f = maketable(j, r, rows); f != tabfail::none) {
-        tabreason(f, rows, message, sizeof message);
+    // The table a machinist cuts from, as sphtab writes it by default.
+    const cutopts o;
+    if (const cutfail f = makecuts(j, o, table); f != cutfail::none) {
+        cutreason(f, table, j, o, unitname(u), message, sizeof message);
         return false;
     }
-    rowsmade = rows.n;
-    lastrows = rows;
+    rowsmade = table.n;
+    last = {j, o, u};
     rtfile *f = rtopen(reportname);
     if (!f)
         return refuse("the report cannot be written");
-    const bool ok = writereport(f, j, unitname(u), rows);
+    const bool ok = writecutreport(f, j, o, unitname(u), table);
     if (rtclose(f) != 0 || !ok) {
         char reason[128];
         rtsnprintf(message, sizeof message, "the report cannot be written: %s",
@@ -118,7 +124,7 @@ const char *sphcsv()
 {
     std::size_t n;
     rtfile *f = rtopen(csvname);
-    const bool ok = f && writecsv(f, lastrows);
+    const bool ok = f && writecutcsv(f, last.j, last.o, unitname(last.u), table);
     csvmade = f && rtclose(f) == 0 && ok;
     return csvmade ? memfiletext(csvname, n) : "";
 }

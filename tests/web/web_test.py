@@ -254,10 +254,11 @@ class Page(unittest.TestCase):
                     self.assertTrue(base64.b64decode(svg[2]).startswith(b"<?xml"))
                 self.assertTrue(got["print"])
         # A second table in the same page starts afresh: after an angle
-        # table, the X table's first row has DX +0.000.
+        # table, the X table's first row is from the touch-off.
         self.fill(sphere="1", mode="angle", increment="")
         got = self.fill(mode="x")
-        self.assertTrue(base64.b64decode(got["saves"][1][2]).split(b"\n")[1].startswith(b"0,0.000,+0.000,"))
+        self.assertIn(b"  0    0.000   +0.000    0.500   +0.500    0.000\r\n",
+                      base64.b64decode(got["saves"][0][2]))
         self.assertEqual(self.console_errors(), [])
 
     def test_the_longest_report_fits_the_page(self):
@@ -330,8 +331,10 @@ class Page(unittest.TestCase):
             (dict(sphere="1", mode="angle", increment="", nose="0.5"),
              "Nose radius: '0.5' is too large: the nose radius must be smaller than the sphere's "
              "radius (0.5 in)", "nose"),
-            (dict(sphere="1", mode="x", increment="1e-9"), "TOO MANY CUTS: USE A LARGER INCREMENT", None),
-            (dict(sphere="1.7e308", mode="x", increment="1e307"), "floating-point error: overflow", None),
+            (dict(sphere="1", mode="x", increment="1e-9"),
+             "TOO MANY CUTS: USE A LARGER INCREMENT (the smallest that fits: 0.0001 in)", None),
+            (dict(sphere="1.7e308", mode="x", increment="1e307"),
+             "the sphere or the stock is too large to write to 3 places", None),
         ]
         for fields, message, field in cases:
             with self.subTest(fields=fields):

@@ -63,6 +63,11 @@ class Windows(unittest.TestCase):
                            capture_output=True, timeout=900)
         self.assertEqual(p.returncode, 0, p.stderr.decode(errors="replace")[-3000:])
 
+    def test_sphtab_cuts(self):
+        p = subprocess.run([sys.executable, os.path.join(SOURCE, "tests/tab/cuts_test.py"),
+                            self.wrapper("sphtab")], env=ENV, capture_output=True, timeout=900)
+        self.assertEqual(p.returncode, 0, p.stderr.decode(errors="replace")[-3000:])
+
     def test_sphplot_draws_the_same_files(self):
         """The SVG and the PDF of a report byte for byte as the Linux
         build's, and the version."""
