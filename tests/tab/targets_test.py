@@ -272,7 +272,7 @@ class Targets(unittest.TestCase):
     def test_ending_signals_leave_no_temporary(self):
         # A table of some megabytes, its temporary watched for and the
         # program ended while it is written.
-        args = ["-d", "1e300", "-a", "0.00275", "-o", "big.out"]
+        args = ["--classic", "-d", "1e300", "-a", "0.00275", "-o", "big.out"]
 
         def nocore():  # SIGQUIT's default dumps one
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))

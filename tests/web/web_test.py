@@ -262,14 +262,15 @@ class Page(unittest.TestCase):
         self.assertEqual(self.console_errors(), [])
 
     def test_the_longest_report_fits_the_page(self):
-        """sphtab's largest report, 32727 rows of numbers near 1e300: the
-        page offers all its bytes."""
+        """A report as long as the page's table makes: 32727 rows of numbers
+        near the largest its three places hold. The page offers all its
+        bytes."""
         self.open()
-        want = self.sphtab("-d", "1e300", "-a", "0.00275")
-        self.assertGreater(len(want), 40 << 20)
+        want = self.sphtab("-d", "4e12", "-a", "0.00275")
+        self.assertGreater(len(want), 2 << 20)
         got = self.driver.execute_async_script("""
             const done = arguments[0], el = (id) => document.getElementById(id);
-            el('sphere').value = '1e300'; el('increment').value = '0.00275';
+            el('sphere').value = '4e12'; el('increment').value = '0.00275';
             el('increment').dispatchEvent(new Event('input'));
             requestAnimationFrame(async () => {
               const a = el('download');
