@@ -179,6 +179,27 @@ TEST(Cut, ExtendedIntermediatesToTheBit)
     anglecut(r);
     EXPECT_EQ(r.YF, 0.0);
     EXPECT_GT(r.XF, 0.5);
+
+    // With a nose, both cuts: R + r, the root less r and the sine's
+    // product less r each held extended, as the sharp cut's are. Plain
+    // doubles would give YF 0x1.a6ec814107b0ep+1, WD 0x1.069bcded8b38ap+0,
+    // and YF 0x1.08924bf1e403cp+0.
+    job = jobvals{};
+    job.sphdia = job.stkdia = 7.634;
+    job.sphrad = job.stkrad = 7.634 * 0.5;
+    job.nose = 0.4;
+    r = rowvals{};
+    r.x = 0.1;
+    xcut(r);
+    EXPECT_EQ(r.YF, 0x1.a6ec814107b0ap+1);
+    EXPECT_EQ(r.WD, 0x1.069bcded8b397p+0);
+    job.nose = 0.03;
+    r = rowvals{};
+    r.angle = 47.0;
+    anglecut(r);
+    EXPECT_EQ(r.XF, 0x1.392d9dedf3ba4p+0);
+    EXPECT_EQ(r.YF, 0x1.08924bf1e403ep+0);
+    EXPECT_EQ(r.WD, 0x1.644a4ec3787d1p+2);
 }
 
 }  // namespace
