@@ -369,14 +369,19 @@ class Sphtab(unittest.TestCase):
             else:
                 self.assertAlmostEqual(v[0], r, delta=0.002)
                 ex, ey = v[5], v[6]
-                # The centre: r from both ends, on the side away from the corner.
-                mx, my = (x + ex) / 2, (y + ey) / 2
-                half = math.hypot(ex - x, ey - y) / 2
-                h = math.sqrt(max(0.0, r * r - half * half))
-                ux, uy = (ey - y) / (2 * half), -(ex - x) / (2 * half)
-                best = min(abs(math.hypot(mx + s * h * ux - ox, my + s * h * uy - oy) - (R + r))
-                           for s in (1, -1))
-                self.assertLess(best, 0.01 * scale + 0.002)
+                # The centre where the arc's flags put it (the large-arc
+                # and sweep flags choose one of the two circles through its
+                # ends), R + r from the sphere's.
+                large, sweep = v[3], v[4]
+                hx, hy = (x - ex) / 2, (y - ey) / 2
+                half2 = hx * hx + hy * hy
+                k = math.sqrt(max(0.0, (v[0] * v[0] - half2) / half2))
+                k = -k if large == sweep else k
+                cx, cy = k * hy + (x + ex) / 2, -k * hx + (y + ey) / 2
+                self.assertLess(abs(math.hypot(cx - ox, cy - oy) - (R + r)), 0.01 * scale + 0.002)
+                # Toward the axis from the arc's upper end: the nose stands
+                # above the part in the drawing's height, not below it.
+                self.assertLess(cy, max(y, ey) + 0.002)
                 x, y = ex, ey
                 checked += 1
         self.assertGreater(checked, len(rows) // 2)
