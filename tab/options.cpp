@@ -8,7 +8,8 @@
 
 namespace {
 
-enum class id { sphere, stock, angle, xstep, nose, units, output, csv, help, version };
+enum class id { sphere, stock, angle, xstep, nose, units, output, csv, help, version,
+                gcode, radiusmode, comp, feed, finishfeed, rpm, css, maxrpm, allowance, maxdepth };
 
 struct option {
     char letter;       // 0 for a long option alone
@@ -23,6 +24,12 @@ constexpr option options[] = {
     {'r', "nose", true, id::nose},     {'u', "units", true, id::units},
     {'o', "output", true, id::output}, {0, "csv", false, id::csv},
     {'h', "help", false, id::help},    {'V', "version", false, id::version},
+    // The program for a CNC lathe.
+    {0, "gcode", false, id::gcode},            {0, "radius-mode", false, id::radiusmode},
+    {0, "comp", false, id::comp},              {0, "feed", true, id::feed},
+    {0, "finish-feed", true, id::finishfeed},  {0, "rpm", true, id::rpm},
+    {0, "css", true, id::css},                 {0, "max-rpm", true, id::maxrpm},
+    {0, "allowance", true, id::allowance},     {0, "max-depth", true, id::maxdepth},
 };
 
 // An option given again replaces its earlier value.
@@ -39,6 +46,16 @@ void take(taboptions &o, const option &opt, const char *value)
     case id::csv: o.csv = true; break;
     case id::help: o.help = true; break;
     case id::version: o.version = true; break;
+    case id::gcode: o.gcode = true; break;
+    case id::radiusmode: o.gtexts.radiusmode = true; break;
+    case id::comp: o.gtexts.comp = true; break;
+    case id::feed: o.gtexts.feed = value; break;
+    case id::finishfeed: o.gtexts.finishfeed = value; break;
+    case id::rpm: o.gtexts.rpm = value; break;
+    case id::css: o.gtexts.css = value; break;
+    case id::maxrpm: o.gtexts.maxrpm = value; break;
+    case id::allowance: o.gtexts.allowance = value; break;
+    case id::maxdepth: o.gtexts.maxdepth = value; break;
     }
 }
 
@@ -79,7 +96,6 @@ const tabnames optionnames = {"--sphere", "--stock", "--angle", "--xstep", "--no
 bool readoptions(int argc, char **argv, taboptions &o, char *msg, std::size_t n)
 {
     o = taboptions{};
-    o.output = reportname;
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
         if (std::strcmp(arg, "--") == 0) {

@@ -6,11 +6,14 @@
 #include <cstddef>
 
 #include "tab/args.h"
+#include "tab/gcodeargs.h"
 
 struct taboptions {
     tabtexts job;
-    const char *output;  // default SPHTURN.OUT; "-" for standard output
+    const char *output;  // null for the default; "-" for standard output
     bool csv, help, version;
+    bool gcode;        // the program instead of the report
+    gcodetexts gtexts;  // its options' texts
 };
 
 // The names the job's texts are refused by.
