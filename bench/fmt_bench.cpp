@@ -40,14 +40,15 @@ const std::vector<reportrow> &reportrows()
         j.xstep = 1;
         j.xinc = 0.0305;
         rowvals r{};
-        tabrows t;
+        static shown store[keptrows];
+        tabrows t{store};
         std::vector<reportrow> v;
         if (maketable(j, r, t) != tabfail::none)
             return v;
         for (long i = 0; i < t.n; ++i) {
-            const shown &s = tabrow(i);
-            const double DX = i ? differenceof<ext>(s.XF, tabrow(i - 1).XF) : t.DX0;
-            const double DY = i ? differenceof<ext>(s.YF, tabrow(i - 1).YF) : t.DY0;
+            const shown &s = t.kept[i];
+            const double DX = i ? differenceof<ext>(s.XF, t.kept[i - 1].XF) : t.DX0;
+            const double DY = i ? differenceof<ext>(s.YF, t.kept[i - 1].YF) : t.DY0;
             v.push_back({static_cast<int>(i), s.XF, DX, s.YF, DY, s.WD});
         }
         return v;

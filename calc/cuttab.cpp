@@ -28,7 +28,8 @@ void cuttab()
     // Everything that can refuse the job runs before the report is
     // created, so a refused job leaves an earlier report as it was. The
     // table starts from the program's row as it stands.
-    tabrows t;
+    static shown kept[keptrows];
+    tabrows t{kept};
     switch (maketable(job, row, t)) {
     case tabfail::none:
         break;
@@ -38,6 +39,8 @@ void cuttab()
         giveup(increment_message);
     case tabfail::toomany:
         giveup(toomany_message);
+    case tabfail::norows:  // a nosed table: not the dialogue's
+        giveup(norows_message);
     }
 
     rtfile *f = rtopen(reportname);

@@ -108,10 +108,11 @@ int main(int argc, char **argv)
     // The table is made and checked whole before any file is opened, so
     // a refused job leaves every file as it was.
     rowvals r{};
-    tabrows t;
+    static shown kept[keptrows];
+    tabrows t{kept};
     if (const tabfail f = maketable(j, r, t); f != tabfail::none)
         refuse(f == tabfail::increment ? status_usage : status_failed,
-               tabreason(f, t, msg, sizeof msg));
+               tabreason(f, t, j, unitname(u), msg, sizeof msg));
 
     // The program's roughing is the table of the sphere grown by the
     // allowance, made in place of the job's own.

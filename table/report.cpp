@@ -1,4 +1,4 @@
-// The report and the CSV of the table last made, written from its kept
+// The report and the CSV of a table, written from its kept
 // rows: the increments are worked out again from the rows either side,
 // with the same extended difference as the pass.
 #include "table/table.h"
@@ -41,7 +41,7 @@ bool rows(rtfile *f, const tabrows &t, const char *format)
     if (!rtcompile(rowfmt, format))
         return false;
     bool failed = false;
-    const shown *kept = &tabrow(0);  // the rows lie one after another
+    const shown *kept = t.kept;
     for (int N = 0; N < t.n; ++N) {
         const shown &r = kept[N];
         const double DX = N ? differenceof<ext>(r.XF, kept[N - 1].XF) : t.DX0;

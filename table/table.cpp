@@ -14,11 +14,6 @@
 
 namespace {
 
-// Kept for every row of the longest table and one more, which refuses it.
-// Static and small: a page a table does not reach is never touched, and
-// each one touched costs.
-shown kept[maxcuts + 1];
-
 // The pass over a table: it works out every row, keeps what each shows
 // and watches every quantity for a floating-point error, stopping once the
 // table is too long.
@@ -110,8 +105,8 @@ inline bool watchstep(walk &w, bool xs)
         w.t.DX0 = r.DX;
         w.t.DY0 = r.DY;
     }
-    if (w.t.n < static_cast<long>(std::size(kept)))
-        kept[w.t.n] = {r.XF, r.YF, r.WD};
+    if (w.t.n < keptrows)
+        w.t.kept[w.t.n] = {r.XF, r.YF, r.WD};
     ++w.t.n;
     w.pXF = r.XF;
     w.pYF = r.YF;
@@ -209,54 +204,129 @@ const char *badanswer(const jobvals &j, double inc)
 
 }  // namespace
 
-tabfail maketable(const jobvals &j, rowvals &r, tabrows &t)
+namespace {
+
+// The rows the table will keep, as near as the positions tell, from 0 to
+// keptrows: never undefined, whatever the job (a negative sphere, an
+// increment of almost nothing, a NaN).
+long expectedrows(const jobvals &j, double inc)
 {
-    t = tabrows{};
-    const double inc = j.xstep ? j.xinc : j.anginc;
-    if ((t.fault = badanswer(j, inc)))
-        return tabfail::fault;
-    if (!(inc > 0))
-        return tabfail::increment;
-    // The rows the table will keep, as near as the positions tell, are
-    // asked for at once: a page written for the first time costs more
-    // than asking for many together does. A small table's few pages are
-    // not worth the call.
     const double positions = (j.xstep ? (j.sphrad + j.nose) : 90.0) / inc + 2;
-    const long expect = positions < static_cast<double>(std::size(kept)) ? static_cast<long>(positions)
-                                                                         : static_cast<long>(std::size(kept));
-    if (const auto bytes = static_cast<std::size_t>(expect) * sizeof kept[0]; bytes > 64 * 1024)
-        sysprefault(kept, bytes);
-    // The row takes the pass's last values only once the job is accepted.
-    rowvals scratch = r;
+    if (!(positions > 0))
+        return 0;
+    return positions < static_cast<double>(keptrows) ? static_cast<long>(positions) : keptrows;
+}
+
+// The table of j from the row r, into t: its fault, or whether it is too
+// long. r takes the pass's last values.
+tabfail tablepass(const jobvals &j, rowvals &r, tabrows &t)
+{
+    shown *const kept = t.kept;
+    t = tabrows{};
+    t.kept = kept;
+    const rowvals start = r;
     bool toolong = false;
-    if (!pass<false>(j, scratch, t, toolong)) {
+    if (!pass<false>(j, r, t, toolong)) {
         // A value left the finite doubles: again, stopping where it did.
         t = tabrows{};
-        scratch = r;
-        pass<true>(j, scratch, t, toolong);
+        t.kept = kept;
+        r = start;
+        pass<true>(j, r, t, toolong);
     }
     if (t.fault)
         return tabfail::fault;
     if (t.n > maxcuts || toolong)
         return tabfail::toomany;
+    return tabfail::none;
+}
+
+// Whether j with the increment inc makes a table that is not too long.
+bool fitswith(jobvals j, double inc, tabrows &scratch)
+{
+    (j.xstep ? j.xinc : j.anginc) = inc;
+    rowvals r{};
+    return tablepass(j, r, scratch) == tabfail::none;
+}
+
+// The smallest increment, as the header writes it (four decimals, rounded
+// up), whose table is not too long; 0 when none is found. Found by halving
+// between the refused increment and the whole distance to the equator.
+double smallestfit(const jobvals &j, double inc, tabrows &scratch)
+{
+    const double whole = j.xstep ? j.sphrad + j.nose : 90.0;
+    if (!(whole > inc) || !fitswith(j, whole, scratch))
+        return 0;
+    double lo = inc, hi = whole;  // lo refused, hi fits
+    for (int i = 0; i < 200 && lo < hi * (1 - 0x1p-40); ++i) {
+        const double mid = lo > 0 ? std::sqrt(lo) * std::sqrt(hi) : hi / 2;
+        const double m = mid > lo && mid < hi ? mid : (lo + hi) / 2;
+        if (!(m > lo && m < hi))
+            break;
+        (fitswith(j, m, scratch) ? hi : lo) = m;
+    }
+    // As the header writes it, if that fits too.
+    if (!(hi < 1e12))
+        return hi;
+    const double units = hi * 1e4;
+    auto up = static_cast<long long>(units);
+    if (static_cast<double>(up) < units)
+        ++up;
+    const double written = static_cast<double>(up) / 1e4;
+    return fitswith(j, written, scratch) ? written : hi;
+}
+
+}  // namespace
+
+tabfail maketable(const jobvals &j, rowvals &r, tabrows &t)
+{
+    shown *const kept = t.kept;
+    t = tabrows{};
+    t.kept = kept;
+    const double inc = j.xstep ? j.xinc : j.anginc;
+    if ((t.fault = badanswer(j, inc)))
+        return tabfail::fault;
+    if (!(inc > 0))
+        return tabfail::increment;
+    // The rows the table will keep are asked for at once: a page written
+    // for the first time costs more than asking for many together does. A
+    // small table's few pages are not worth the call.
+    if (const auto bytes = static_cast<std::size_t>(expectedrows(j, inc)) * sizeof kept[0];
+        bytes > 64 * 1024)
+        sysprefault(kept, bytes);
+    // The row takes the pass's last values only once the job is accepted.
+    rowvals scratch = r;
+    const tabfail f = tablepass(j, scratch, t);
+    if (f == tabfail::toomany) {
+        tabrows trial = t;
+        t.fits = smallestfit(j, inc, trial);
+    }
+    if (f != tabfail::none)
+        return f;
+    // A nosed table whose every position is below the axis has nothing to
+    // cut; sphturn's sharp tool keeps even an empty table.
+    if (t.n == 0 && j.nose != 0)
+        return tabfail::norows;
     r = scratch;
     return tabfail::none;
 }
 
-const char *tabreason(tabfail f, const tabrows &t, char *buf, std::size_t n)
+const char *tabreason(tabfail f, const tabrows &t, const jobvals &j, const char *unit, char *buf,
+                      std::size_t n)
 {
     switch (f) {
     case tabfail::none: rtsnprintf(buf, n, "%s", ""); break;
     case tabfail::fault: rtsnprintf(buf, n, "floating-point error: %s", t.fault); break;
     case tabfail::increment: rtsnprintf(buf, n, "%s", increment_message); break;
-    case tabfail::toomany: rtsnprintf(buf, n, "%s", toomany_message); break;
+    case tabfail::norows: rtsnprintf(buf, n, "%s", norows_message); break;
+    case tabfail::toomany:
+        if (t.fits > 0)
+            rtsnprintf(buf, n, "%s (the smallest that fits: %.4lf %s)", toomany_message, t.fits,
+                       j.xstep ? unit : "deg");
+        else
+            rtsnprintf(buf, n, "%s", toomany_message);
+        break;
     }
     return buf;
-}
-
-const shown &tabrow(long i)
-{
-    return kept[i];
 }
 
 void xcut(rowvals &r)

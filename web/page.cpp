@@ -37,9 +37,10 @@ bool make(const tabtexts &t)
         return false;
     // Every table from a fresh row: nothing of the one before carries.
     rowvals r{};
-    tabrows rows;
+    static shown kept[keptrows];
+    tabrows rows{kept};
     if (const tabfail f = maketable(j, r, rows); f != tabfail::none) {
-        tabreason(f, rows, message, sizeof message);
+        tabreason(f, rows, j, unitname(u), message, sizeof message);
         return false;
     }
     rowsmade = rows.n;

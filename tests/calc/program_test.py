@@ -142,6 +142,28 @@ class Program(unittest.TestCase):
         self.assertEqual(status, 0)
         self.assertEqual(self.report(), fixture("angle-default.out"))
 
+    def test_a_negative_sphere_is_an_empty_table(self):
+        # The dialogue takes any number; a negative sphere has no row to
+        # cut, whatever the increment, and its report is the header alone.
+        legend = (b"N = cut number\r\nXF = axial (along lathe bed) position of tool\r\n"
+                  b"DX = increment in x from last cut\r\nYF = depth of cut\r\n"
+                  b"DY = increment in y from last cut\r\n"
+                  b"WD = work diameter resulting from depth of cut YF\r\n\r\n"
+                  b"  N       XF       DX       YF       DY       WD\r\n\r\n")
+        cases = [
+            ("-1\n\nx\n1e-320\n", b"X increment = 0.0000 in"),
+            ("-1\n\nx\n0.02\n", b"X increment = 0.0200 in"),
+            ("-1\n\n\n\n", b"Angular increment = 5.0000 deg"),
+        ]
+        for answers, increment in cases:
+            with self.subTest(answers=answers):
+                status, out, err = self.run_with(answers)
+                self.assertEqual((status, err), (0, ""))
+                self.assertTrue(out.endswith(CLOSING), out)
+                self.assertEqual(self.report(),
+                                 b"Incremental Sphere Turning Data\r\nSphere diameter = -1.0000 in\r\n"
+                                 b"Stock diameter = -1.0000 in\r\n" + increment + b"\r\n\r\n" + legend)
+
     def test_refused_jobs_leave_the_earlier_report(self):
         cases = [
             ("\n\nx\n0\n", "INCREMENT MUST BE GREATER THAN ZERO\n"),

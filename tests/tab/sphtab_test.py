@@ -77,9 +77,15 @@ class Sphtab(unittest.TestCase):
                                            "the sphere's radius (0.5000 in)"),
             (("-d", "1", "-u", "cm"), 2, "sphtab: --units: 'cm' is not a unit (write in or mm)"),
             # Jobs the table cannot make: sphturn's messages.
-            (("-d", "1", "-x", "1e-9"), 1, "sphtab: TOO MANY CUTS: USE A LARGER INCREMENT"),
+            (("-d", "1", "-x", "1e-9"), 1, "sphtab: TOO MANY CUTS: USE A LARGER INCREMENT "
+                                           "(the smallest that fits: 0.0001 in)"),
             (("-d", "1", "-r", "0.1", "-x", "1e-300"), 1,
-             "sphtab: TOO MANY CUTS: USE A LARGER INCREMENT"),
+             "sphtab: TOO MANY CUTS: USE A LARGER INCREMENT (the smallest that fits: 0.0001 in)"),
+            (("-d", "30", "-u", "mm", "-a", "0.001"), 1,
+             "sphtab: TOO MANY CUTS: USE A LARGER INCREMENT (the smallest that fits: 0.0028 deg)"),
+            # A nosed table whose every position is below the axis.
+            (("-d", "1", "-r", "0.1", "-x", "1"), 1, "sphtab: NO CUTS: USE A SMALLER INCREMENT"),
+            (("-d", "1", "-r", "0.1", "-x", "0.7"), 1, "sphtab: NO CUTS: USE A SMALLER INCREMENT"),
             (("-d", "1.7e308", "-x", "1e307"), 1, "sphtab: floating-point error: overflow"),
             # The report cannot be written: the file and the reason.
             (("-d", "1", "-o", "/dev/full"), 1,

@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "table/table.h"
 
 namespace {
+
+// Room for two tables side by side.
+shown store[2][keptrows];
 
 jobvals nosejob(double sph, double stk, double nose, bool xs, double inc)
 {
@@ -34,12 +36,12 @@ TEST(Nose, EveryRowsCircleTouchesTheSphere)
                     const double R = sph * 0.5, nose = R * part;
                     jobvals j = nosejob(sph, sph * 1.5, nose, xs, xs ? step * sph / 90 : step);
                     rowvals r{};
-                    tabrows t;
+                    tabrows t{store[0]};
                     ASSERT_EQ(maketable(j, r, t), tabfail::none);
                     ASSERT_GT(t.n, 0);
                     const long double Rn = static_cast<long double>(R) + nose;
                     for (long i = 0; i < t.n; ++i) {
-                        const shown &s = tabrow(i);
+                        const shown &s = t.kept[i];
                         const long double y = s.WD * 0.5L;  // WD is 2y, exactly
                         EXPECT_GE(y, 0) << sph << " " << nose << " row " << i;
                         EXPECT_DOUBLE_EQ(s.YF, j.stkrad - static_cast<double>(y));
@@ -57,7 +59,7 @@ TEST(Nose, EveryRowsCircleTouchesTheSphere)
                     // the imaginary point is r past the sphere's radius (at
                     // 90 degrees the cosine is a tiny negative, so a hair more: the
                     // factor to radians is 11 units in the last place high).
-                    EXPECT_LE(tabrow(t.n - 1).XF, (R + nose) * (1 + 0x1p-46));
+                    EXPECT_LE(t.kept[t.n - 1].XF, (R + nose) * (1 + 0x1p-46));
                 }
             }
         }
@@ -72,20 +74,20 @@ TEST(Nose, RowsNearThePoleAreLeftOut)
     // increments of 0.
     jobvals j = nosejob(1, 1, 0.03, true, 0.02);
     rowvals r{};
-    tabrows t;
+    tabrows t{store[0]};
     ASSERT_EQ(maketable(j, r, t), tabfail::none);
-    EXPECT_EQ(tabrow(0).XF, 0.02);
+    EXPECT_EQ(t.kept[0].XF, 0.02);
     EXPECT_EQ(t.DX0, 0);
     EXPECT_EQ(t.DY0, 0);
     // XF runs up to R + r = 0.53: 26 positions past the pole's.
     EXPECT_EQ(t.n, 26);
-    EXPECT_NEAR(tabrow(t.n - 1).XF, 0.52, 1e-12);
+    EXPECT_NEAR(t.kept[t.n - 1].XF, 0.52, 1e-12);
 
     // Angles: sin(theta) (R + r) < r for theta below asin(r / (R + r)).
     j = nosejob(1, 1, 0.25, false, 5);
     ASSERT_EQ(maketable(j, r, t), tabfail::none);
     EXPECT_EQ(t.n, 19 - 4);  // 0 to 15 degrees left out: sin 20 > 1/3
-    EXPECT_NEAR(tabrow(t.n - 1).WD, 1.0, 1e-15);
+    EXPECT_NEAR(t.kept[t.n - 1].WD, 1.0, 1e-15);
 }
 
 TEST(Nose, ZeroIsTheSharpToolToTheBit)
@@ -93,18 +95,16 @@ TEST(Nose, ZeroIsTheSharpToolToTheBit)
     for (bool xs : {false, true}) {
         jobvals j = nosejob(12.75, 13, 0, xs, xs ? 0.001 : 0.25);
         rowvals r{};
-        tabrows sharp;
+        tabrows sharp{store[0]};
         ASSERT_EQ(maketable(j, r, sharp), tabfail::none);
-        std::vector<shown> rows;
-        for (long i = 0; i < sharp.n; ++i)
-            rows.push_back(tabrow(i));
         j.nose = -0.0;
         r = rowvals{};
-        tabrows again;
+        // The second table beside the first, each in its own rows.
+        tabrows again{store[1]};
         ASSERT_EQ(maketable(j, r, again), tabfail::none);
         ASSERT_EQ(again.n, sharp.n);
         for (long i = 0; i < sharp.n; ++i) {
-            EXPECT_EQ(std::memcmp(&rows[i], &tabrow(i), sizeof(shown)), 0) << i;
+            EXPECT_EQ(std::memcmp(&sharp.kept[i], &again.kept[i], sizeof(shown)), 0) << i;
         }
     }
 }
@@ -115,7 +115,7 @@ TEST(Nose, TinyStepsBoundedByTheStepCount)
     // pole's, left out, and the table is refused rather than endless.
     jobvals j = nosejob(1, 1, 0.1, true, 1e-300);
     rowvals r{};
-    tabrows t;
+    tabrows t{store[0]};
     EXPECT_EQ(maketable(j, r, t), tabfail::toomany);
     j = nosejob(1, 1, 0.1, false, 1e-300);
     EXPECT_EQ(maketable(j, r, t), tabfail::toomany);
