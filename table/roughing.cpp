@@ -9,6 +9,8 @@
 namespace {
 
 roughpass kept[maxpasses];
+// The grown sphere's table, beside the job's own.
+shown rows[keptrows];
 
 // What a pass takes: the tool's point on the grown sphere, XF from the
 // end face.
@@ -61,9 +63,9 @@ roughing roughjob(const jobvals &j, const gcodeopts &o)
     const double a = o.allowance;
     const jobvals g = grown(j, a);
     rowvals r{};
-    tabrows t;
+    tabrows t{rows};
     if (const tabfail f = maketable(g, r, t); f != tabfail::none) {
-        out.why = tabreason(f, t, why, sizeof why);
+        out.why = tabreason(f, t, g, o.metric ? "mm" : "in", why, sizeof why);
         return out;
     }
     const char *toomany = "TOO MANY PASSES: USE A LARGER --max-depth";
@@ -74,7 +76,7 @@ roughing roughjob(const jobvals &j, const gcodeopts &o)
     // A nose's first row is the first whose imaginary point is above the
     // axis, and it leaves the end face standing round the axis: a
     // centreline cut first, the point on the axis and the nose tangent.
-    if (t.n > 0 && g.nose > 0 && tabrow(0).WD > 0) {
+    if (t.n > 0 && g.nose > 0 && rows[0].WD > 0) {
         const cutat c{rc - std::sqrt(rc * rc - g.nose * g.nose) - a, 0.0};
         if (!putcut(out, c, j.stkrad, o.maxdepth)) {
             out.why = toomany;
@@ -82,7 +84,7 @@ roughing roughjob(const jobvals &j, const gcodeopts &o)
         }
     }
     for (long i = 0; i < t.n; ++i) {
-        const shown &s = tabrow(i);
+        const shown &s = rows[i];
         if (!putcut(out, {s.XF - a, 0.5 * s.WD}, j.stkrad, o.maxdepth)) {
             out.why = toomany;
             return out;
@@ -91,7 +93,7 @@ roughing roughjob(const jobvals &j, const gcodeopts &o)
     // A step that does not end on the equator leaves a band there at the
     // bar's diameter: the equator's cut closes the table, where the grown
     // sphere is within the bar.
-    const double last = t.n > 0 ? tabrow(t.n - 1).XF : 0.0;
+    const double last = t.n > 0 ? rows[t.n - 1].XF : 0.0;
     if (g.sphrad <= j.stkrad && last < rc * (1 - 1e-12)) {
         if (!putcut(out, {rc - a, g.sphrad}, j.stkrad, o.maxdepth))
             out.why = toomany;
