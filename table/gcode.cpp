@@ -104,7 +104,8 @@ void comments(const prog &p, const roughing &rough)
         rtfprintf(p.f, "(options: the finishing path is already compensated for the nose)\n");
     rtfprintf(p.f, "(roughing: %ld passes for %ld cuts, leaving %s %s along the normal)\n",
               rough.n, rough.cuts, len(p, o.allowance).text, u);
-    rtfprintf(p.f, "(finishing: one arc from the pole to the equator%s)\n",
+    rtfprintf(p.f, "(finishing: one arc from the pole to %s%s)\n",
+              j.stkrad < j.sphrad ? "where the sphere meets the bar" : "the equator",
               j.nose > 0 && !o.comp ? ", from the pip the centreline cut leaves" : "");
     rtfprintf(p.f, "(part off: not done here; the far half is not turned,)\n");
     rtfprintf(p.f, "(the equator is at Z%s and the far pole at Z%s)\n", zword(p, j.sphrad).text,
@@ -148,37 +149,49 @@ void roughpasses(const prog &p, const roughing &rough)
     }
 }
 
+// Where the finishing ends: the angle from the pole of the sphere's
+// point where it meets the bar, the equator unless the bar is thinner.
+// Beyond it the ball keeps the bar's diameter.
+double lastangle(const jobvals &j)
+{
+    return j.stkrad < j.sphrad ? std::asin(j.stkrad / j.sphrad) : std::acos(-1.0) / 2;
+}
+
 // The imaginary point runs the arc of radius R + r about the point r
 // toward the chuck and r below the sphere's centre, from where it is on
-// the axis (the nose then tangent near the pole, leaving a pip) to the
-// equator; I stays a radius under G7.
+// the axis (the nose then tangent near the pole, leaving a pip) to where
+// the nose touches the sphere's last point; I stays a radius under G7.
 void compensated(const prog &p)
 {
     const double R = p.j.sphrad, r = p.j.nose;
     const double rc = R + r;
     const double XFs = rc - std::sqrt(rc * rc - r * r);
+    const double t = lastangle(p.j);
     rtfprintf(p.f, "G0 X%s\n", xword(p, 0).text);
     rtfprintf(p.f, "G1 Z%s F%s\n", zword(p, XFs).text, len(p, p.o.finishfeed).text);
-    rtfprintf(p.f, "G3 X%s Z%s I%s K%s\n", xword(p, R).text, zword(p, rc).text, len(p, -r).text,
-              len(p, XFs - rc).text);
+    rtfprintf(p.f, "G3 X%s Z%s I%s K%s\n", xword(p, rc * std::sin(t) - r).text,
+              zword(p, rc - rc * std::cos(t)).text, len(p, -r).text, len(p, XFs - rc).text);
 }
 
 // The sphere's own arc, which the control offsets by the nose: entering
 // along the end face, up to the pole, so the corner there is the arc's
 // tangent (entering along the axis makes a corner the nose cannot turn).
-// Past the equator it runs on along the bed by the nose's radius: the
-// corner with the way out is one the nose cannot reach into, and this
-// way the nose's centre is over the equator when it gets there.
+// From the arc's end it runs on along the tangent by the nose's radius:
+// the corner with the way out is one the nose cannot reach into, and this
+// way the nose has touched the sphere's last point when it gets there.
 void controlcompensated(const prog &p)
 {
     const double R = p.j.sphrad, r = p.j.nose;
+    const double t = lastangle(p.j);
+    const double s = std::sin(t), c = std::cos(t);
     rtfprintf(p.f, "G0 X%s\n", xword(p, -2 * r).text);
     rtfprintf(p.f, "G42 G1 Z%s F%s\n", zword(p, 0).text, len(p, p.o.finishfeed).text);
     rtfprintf(p.f, "G1 X%s\n", xword(p, 0).text);
-    rtfprintf(p.f, "G3 X%s Z%s I%s K%s\n", xword(p, R).text, zword(p, R).text, len(p, 0).text,
-              len(p, -R).text);
+    rtfprintf(p.f, "G3 X%s Z%s I%s K%s\n", xword(p, R * s).text, zword(p, R - R * c).text,
+              len(p, 0).text, len(p, -R).text);
     if (r > 0)
-        rtfprintf(p.f, "G1 Z%s\n", zword(p, R + r).text);
+        rtfprintf(p.f, "G1 X%s Z%s\n", xword(p, R * s + r * c).text,
+                  zword(p, R - R * c + r * s).text);
 }
 
 void finish(const prog &p)

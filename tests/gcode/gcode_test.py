@@ -357,7 +357,7 @@ def check_text(job, text):
             faults.append("the comment block never says %r" % word)
     arcs = [l for l in code if l.startswith(("G2 ", "G3 ", "G42 G3"))]
     if len(arcs) != 1:
-        faults.append("%d arcs, not the one from the pole to the equator" % len(arcs))
+        faults.append("%d arcs, not the one from the pole" % len(arcs))
     has42 = any("G42" in l for l in code)
     if job.get("comp"):
         tool = "G10 L1 P1 R%.*f Q2" % (places, job["nose"])
@@ -370,11 +370,16 @@ def check_text(job, text):
         m = re.match(r"G3 X(\S+) Z\S+ I(\S+)", l)
         if m:
             x, i = float(m.group(1)), float(m.group(2))
-            R = job["R"]
-            want_x = R if job.get("radius_mode") else 2 * R
-            want_i = 0.0 if job.get("comp") else -job["nose"]
+            R, r = job["R"], job["nose"]
+            # The arc ends where the sphere meets the bar: the equator,
+            # unless the bar is thinner.
+            s = min(job["stock"] / 2 / R, 1.0)
+            want_x = R * s if job.get("comp") else (R + r) * s - r
+            if not job.get("radius_mode"):
+                want_x *= 2
+            want_i = 0.0 if job.get("comp") else -r
             if abs(x - want_x) > 1e-3 * R or abs(i - want_i) > 1e-3 * R:
-                faults.append("arc %r: X or I not the equator's and the nose's" % l)
+                faults.append("arc %r: X or I not the sphere's last point's and the nose's" % l)
     return faults
 
 
@@ -570,10 +575,19 @@ JOBS = [
     # the bar no thicker than the sphere, and thinner
     job("in", 1.0, 1.0, ("angle", 5), nose=0.015),
     job("mm", 30.0, 26.0, ("xstep", 1.5), nose=0.4),
+    # no allowance: the finishing takes the ridges alone
+    job("in", 1.0, 1.25, ("angle", 6), nose=0.015, allowance=0.0),
+    # bar three times the ball, in passes; a nose near the sphere's radius
+    job("in", 1.0, 3.0, ("angle", 9), nose=0.03, max_depth=0.1),
+    job("mm", 3.0, 4.0, ("angle", 10), nose=1.2),
+    # the bar half the ball, and an allowance the bar cannot hold
+    job("in", 1.0, 0.5, ("angle", 10)),
+    job("mm", 25.0, 25.0, ("xstep", 1.0), nose=0.4, allowance=3.0),
     # the control's own compensation: the sphere's arc under G42
     job("mm", 25.0, 30.0, ("angle", 5), nose=0.4, comp=True),
     job("in", 1.0, 1.25, ("xstep", 0.04), nose=0.015, comp=True, radius_mode=True),
     job("in", 1.0, 1.25, ("angle", 10), comp=True),
+    job("mm", 30.0, 26.0, ("angle", 4), nose=0.4, comp=True),
     # speeds and feeds given
     job("in", 2.0, 2.25, ("angle", 4), nose=0.03, css=300, max_rpm=1500, feeds=(0.008, 0.002),
         max_depth=0.05, allowance=0.02),
