@@ -55,7 +55,6 @@ const char *gcodeonly(const gcodetexts &t)
         {t.rpm != nullptr, "--rpm"},            {t.css != nullptr, "--css"},
         {t.maxrpm != nullptr, "--max-rpm"},     {t.allowance != nullptr, "--allowance"},
         {t.radiusmode, "--radius-mode"},        {t.comp, "--comp"},
-        {t.maxdepth != nullptr, "--max-depth"},
     };
     for (const auto &o : only) {
         if (o.given)
@@ -101,7 +100,5 @@ bool readgcode(const gcodetexts &t, const jobvals &j, unit u, gcodeopts &o, char
                    o.allowance, unitname(u), j.sphrad, unitname(u));
         return false;
     }
-    if (t.maxdepth && !length("--max-depth", t.maxdepth, u, o.maxdepth, false, msg, n))
-        return false;
     return true;
 }

@@ -13,14 +13,15 @@
 struct gcodetexts {
     const char *feed, *finishfeed;  // lengths a revolution
     const char *rpm, *css, *maxrpm;  // numbers; at most one of rpm and css
-    const char *allowance, *maxdepth;  // lengths
+    const char *allowance;  // a length
     bool radiusmode, comp;
 };
 
 // The first option given that only a program takes, or null.
 const char *gcodeonly(const gcodetexts &t);
 
-// Fills o from t for the job j in the unit u, or writes a one-line message
+// Fills o from t for the job j in the unit u (all but its maxdepth, the
+// table's), or writes a one-line message
 // (no line end) to msg, of size n, and returns false.
 bool readgcode(const gcodetexts &t, const jobvals &j, unit u, gcodeopts &o, char *msg,
                std::size_t n);

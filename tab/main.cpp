@@ -3,11 +3,13 @@
 // way and hands it to the same table engine as sphturn.
 #include <cstdlib>
 
+#include "table/cuts.h"
 #include "table/gcode.h"
 #include "table/table.h"
 #include "runtime/fmt.h"
 #include "runtime/stream.h"
 #include "runtime/sysio.h"
+#include "tab/cutargs.h"
 #include "tab/options.h"
 
 #ifndef SPHTURN_VERSION
@@ -35,20 +37,25 @@ constexpr const char *usage =
     "  -o, --output FILE  where the report goes (default SPHTURN.OUT, or\n"
     "                     SPHTURN.NGC with --gcode; - for standard output)\n"
     "      --csv          the rows as CSV instead of the report\n"
-    "      --gcode        a program for a CNC lathe instead of the report, to\n"
-    "                     SPHTURN.NGC (see below)\n"
+    "      --gcode        a program for a CNC lathe instead of the report\n"
+    "                     (see below)\n"
+    "  -f, --finish H     the fewest steps whose ridges are all at most H,\n"
+    "                     instead of a constant step\n"
+    "      --max-depth D  a cut deeper than D taken in passes of at most D\n"
+    "      --places N     decimals of every length written, 3 to 5 (default 3)\n"
+    "      --classic      sphturn's own table, to the byte (no options above)\n"
     "  -h, --help         this help\n"
     "  -V, --version      the version\n"
     "\n"
     "Lengths: 1.25, .625, 5/8, 1-1/4 or \"1 1/4\"; in, \" or mm after one gives\n"
-    "it in those units (25.4 mm to the inch). With a nose radius, XF and YF are\n"
-    "the tool's imaginary point, set by touching off on the end face and on the\n"
-    "diameter.\n"
+    "it in those units (25.4 mm to the inch). The table ends on the equator\n"
+    "and gives each cut's ridge; with a nose radius, XF and YF are the tool's\n"
+    "imaginary point, set by touching off on the end face and on the diameter.\n"
     "\n"
-    "With --gcode (lengths in the job's units, feeds a revolution):\n"
+    "With --gcode (lengths in the job's units, feeds a revolution; --finish and\n"
+    "--max-depth shape its roughing):\n"
     "      --allowance A  left for the finishing along the sphere's normal\n"
     "                     (default 0.01 in, 0.25 mm)\n"
-    "      --max-depth D  no roughing pass deeper than D\n"
     "      --feed F       roughing feed (default 0.006 in, 0.15 mm)\n"
     "      --finish-feed F  finishing feed (default 0.003 in, 0.08 mm)\n"
     "      --rpm N        spindle speed (default 500), or\n"
@@ -56,8 +63,7 @@ constexpr const char *usage =
     "      --max-rpm N    capped at N (default 2000)\n"
     "      --radius-mode  X words are radii (G8), not diameters (G7)\n"
     "      --comp         the sphere's own arc under the control's nose\n"
-    "                     compensation (G42), not a path compensated already\n"
-    "Exit status: 0 when the table is written, 1 when it cannot be made or\n"
+    "                     compensation (G42), not a path compensated already\n"    "Exit status: 0 when the table is written, 1 when it cannot be made or\n"
     "written, 2 for a wrong command line.\n";
 
 [[noreturn]] void refuse(int status, const char *message)
@@ -73,6 +79,105 @@ constexpr const char *usage =
     rtfprintf(rterr, "sphtab: cannot write '%s': %s\n", name, rtreason(f, reason, sizeof reason));
     closeall();
     std::exit(status_failed);
+}
+
+// Writes the file through rtreplace: false when it cannot be opened; a
+// write that fails ends the program, naming the file and the reason.
+template <typename W>
+bool writeto(const char *name, W write)
+{
+    rtfile *f = rtreplace(name);
+    if (!f)
+        return false;
+    // A write that failed is kept with its reason, and the close then
+    // throws away what was written.
+    const bool ok = write(f);
+    if (rtclose(f) != 0 || !ok)
+        unwritable(name, f);
+    return true;
+}
+
+// sphturn's table, and its CSV.
+bool classic(const taboptions &o, const jobvals &j, unit u, const char *output)
+{
+    char msg[512];
+    if (o.finish || o.maxdepth || o.places)
+        refuse(status_usage, "--classic takes none of --finish, --max-depth and --places");
+    rowvals r{};
+    static shown kept[keptrows];
+    tabrows t{kept};
+    if (const tabfail f = maketable(j, r, t); f != tabfail::none)
+        refuse(f == tabfail::increment ? status_usage : status_failed,
+               tabreason(f, t, j, unitname(u), msg, sizeof msg));
+    return writeto(output, [&](rtfile *f) {
+        return o.csv ? writecsv(f, t) : writereport(f, j, unitname(u), t);
+    });
+}
+
+// The machinist's table's options.
+cutopts cutoptsof(const taboptions &o, unit u)
+{
+    char msg[512];
+    cutopts co;
+    const cuttexts texts{o.finish, o.maxdepth, o.places, o.job.angle || o.job.xstep};
+    const cutnames names{"--finish", "--max-depth", "--places", "--angle", "--xstep"};
+    if (!readcutopts(texts, names, u, co, msg, sizeof msg))
+        refuse(status_usage, msg);
+    return co;
+}
+
+// j's machinist's table into t, or the refusal; with thin stock, the
+// warning.
+void cutsof(const jobvals &j, const cutopts &co, unit u, cuttable &t)
+{
+    char msg[512];
+    if (const cutfail f = makecuts(j, co, t); f != cutfail::none) {
+        const bool usage = f == cutfail::increment || f == cutfail::finishfine || f == cutfail::depthfine;
+        refuse(usage ? status_usage : status_failed, cutreason(f, t, j, co, unitname(u), msg, sizeof msg));
+    }
+    if (t.thin) {
+        char thin[160];
+        rtfprintf(rterr, "sphtab: warning: the stock is thinner than the sphere: %s\n",
+                  thintext(t, unitname(u), thin, sizeof thin));
+    }
+}
+
+// The table a machinist cuts from.
+bool machinist(const taboptions &o, const jobvals &j, unit u, const char *output)
+{
+    const cutopts co = cutoptsof(o, u);
+    static cutrow rows[maxcutrows];
+    cuttable t{rows};
+    cutsof(j, co, u, t);
+    return writeto(output, [&](rtfile *f) {
+        return o.csv ? writecutcsv(f, j, co, unitname(u), t) : writecutreport(f, j, co, unitname(u), t);
+    });
+}
+
+// The program for a CNC lathe. The job's own table is made first, to
+// refuse and warn as the report would; the roughing is the table of the
+// sphere grown by the allowance, at the program's places.
+bool program(const taboptions &o, const jobvals &j, unit u, const char *output)
+{
+    char msg[512];
+    if (o.csv || o.classic)
+        refuse(status_usage, o.csv ? "give --csv or --gcode, not both"
+                                   : "give --classic or --gcode, not both");
+    if (o.places)
+        refuse(status_usage, "--places is the report's: a program has 5 decimals in inches, 4 in mm");
+    gcodeopts g;
+    if (!readgcode(o.gtexts, j, u, g, msg, sizeof msg))
+        refuse(status_usage, msg);
+    cutopts co = cutoptsof(o, u);
+    co.places = gcodeplaces(g);
+    g.maxdepth = co.maxdepth;
+    static cutrow rows[maxcutrows];
+    cuttable t{rows};
+    cutsof(j, co, u, t);
+    const roughing rough = roughjob(j, co, g);
+    if (rough.why)
+        refuse(status_failed, rough.why);
+    return writeto(output, [&](rtfile *f) { return writegcode(f, j, g, rough); });
 }
 
 }  // namespace
@@ -93,13 +198,7 @@ int main(int argc, char **argv)
     unit u;
     if (!readjob(o.job, optionnames, j, u, msg, sizeof msg))
         refuse(status_usage, msg);
-    gcodeopts g{};
-    if (o.gcode) {
-        if (o.csv)
-            refuse(status_usage, "give --csv or --gcode, not both");
-        if (!readgcode(o.gtexts, j, u, g, msg, sizeof msg))
-            refuse(status_usage, msg);
-    } else if (const char *name = gcodeonly(o.gtexts)) {
+    if (const char *name = o.gcode ? nullptr : gcodeonly(o.gtexts)) {
         rtsnprintf(msg, sizeof msg, "%s is for a program: give --gcode too", name);
         refuse(status_usage, msg);
     }
@@ -107,32 +206,11 @@ int main(int argc, char **argv)
 
     // The table is made and checked whole before any file is opened, so
     // a refused job leaves every file as it was.
-    rowvals r{};
-    static shown kept[keptrows];
-    tabrows t{kept};
-    if (const tabfail f = maketable(j, r, t); f != tabfail::none)
-        refuse(f == tabfail::increment ? status_usage : status_failed,
-               tabreason(f, t, j, unitname(u), msg, sizeof msg));
-
-    // The program's roughing is the table of the sphere grown by the
-    // allowance, made in place of the job's own.
-    roughing rough{};
-    if (o.gcode) {
-        rough = roughjob(j, g);
-        if (rough.why)
-            refuse(status_failed, rough.why);
-    }
-
-    rtfile *f = rtreplace(output);
-    if (!f)
+    const bool ok = o.gcode     ? program(o, j, u, output)
+                    : o.classic ? classic(o, j, u, output)
+                                : machinist(o, j, u, output);
+    if (!ok)
         unwritable(output, nullptr);
-    // A write that failed is kept with its reason, and the close then
-    // throws away what was written.
-    bool ok = o.gcode ? writegcode(f, j, g, rough)
-              : o.csv ? writecsv(f, t)
-                      : writereport(f, j, unitname(u), t);
-    if (rtclose(f) != 0 || !ok)
-        unwritable(output, f);
     closeall();
     std::exit(0);
 }

@@ -9,7 +9,8 @@
 namespace {
 
 enum class id { sphere, stock, angle, xstep, nose, units, output, csv, help, version,
-                gcode, radiusmode, comp, feed, finishfeed, rpm, css, maxrpm, allowance, maxdepth };
+                finish, maxdepth, places, classic,
+                gcode, radiusmode, comp, feed, finishfeed, rpm, css, maxrpm, allowance };
 
 struct option {
     char letter;       // 0 for a long option alone
@@ -24,12 +25,14 @@ constexpr option options[] = {
     {'r', "nose", true, id::nose},     {'u', "units", true, id::units},
     {'o', "output", true, id::output}, {0, "csv", false, id::csv},
     {'h', "help", false, id::help},    {'V', "version", false, id::version},
+    {'f', "finish", true, id::finish}, {0, "max-depth", true, id::maxdepth},
+    {0, "places", true, id::places},   {0, "classic", false, id::classic},
     // The program for a CNC lathe.
     {0, "gcode", false, id::gcode},            {0, "radius-mode", false, id::radiusmode},
     {0, "comp", false, id::comp},              {0, "feed", true, id::feed},
     {0, "finish-feed", true, id::finishfeed},  {0, "rpm", true, id::rpm},
     {0, "css", true, id::css},                 {0, "max-rpm", true, id::maxrpm},
-    {0, "allowance", true, id::allowance},     {0, "max-depth", true, id::maxdepth},
+    {0, "allowance", true, id::allowance},
 };
 
 // An option given again replaces its earlier value.
@@ -46,6 +49,10 @@ void take(taboptions &o, const option &opt, const char *value)
     case id::csv: o.csv = true; break;
     case id::help: o.help = true; break;
     case id::version: o.version = true; break;
+    case id::finish: o.finish = value; break;
+    case id::maxdepth: o.maxdepth = value; break;
+    case id::places: o.places = value; break;
+    case id::classic: o.classic = true; break;
     case id::gcode: o.gcode = true; break;
     case id::radiusmode: o.gtexts.radiusmode = true; break;
     case id::comp: o.gtexts.comp = true; break;
@@ -55,7 +62,6 @@ void take(taboptions &o, const option &opt, const char *value)
     case id::css: o.gtexts.css = value; break;
     case id::maxrpm: o.gtexts.maxrpm = value; break;
     case id::allowance: o.gtexts.allowance = value; break;
-    case id::maxdepth: o.gtexts.maxdepth = value; break;
     }
 }
 

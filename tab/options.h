@@ -12,6 +12,9 @@ struct taboptions {
     tabtexts job;
     const char *output;  // null for the default; "-" for standard output
     bool csv, help, version;
+    // The machinist's table: null for one not given.
+    const char *finish, *maxdepth, *places;
+    bool classic;  // sphturn's table instead, to the byte
     bool gcode;        // the program instead of the report
     gcodetexts gtexts;  // its options' texts
 };

@@ -65,7 +65,10 @@ void comments(const prog &p, const roughing &rough)
     rtfprintf(p.f, "(sphtab: a ball turned on a CNC lathe, in LinuxCNC's dialect)\n");
     rtfprintf(p.f, "(job: a sphere of %s %s from bar of %s %s, the near half, pole to equator)\n",
               len(p, j.sphdia).text, u, len(p, j.stkdia).text, u);
-    if (j.xstep)
+    if (rough.finish > 0)
+        rtfprintf(p.f, "(steps: the fewest whose ridges are at most %s %s)\n",
+                  len(p, rough.finish).text, u);
+    else if (j.xstep)
         rtfprintf(p.f, "(steps: %s %s along the bed)\n", len(p, j.xinc).text, u);
     else
         rtfprintf(p.f, "(steps: %.4f deg at the sphere's centre)\n", j.anginc);
@@ -79,7 +82,9 @@ void comments(const prog &p, const roughing &rough)
     rtfprintf(p.f, "(touch-off: Z0 on the bar's end face, X0 on the axis, with that point)\n");
     rtfprintf(p.f, "(options: --units %s --sphere %s --stock %s", u, len(p, j.sphdia).text,
               len(p, j.stkdia).text);
-    if (j.xstep)
+    if (rough.finish > 0)
+        rtfprintf(p.f, " --finish %s", len(p, rough.finish).text);
+    else if (j.xstep)
         rtfprintf(p.f, " --xstep %s", len(p, j.xinc).text);
     else
         rtfprintf(p.f, " --angle %.4f", j.anginc);
@@ -104,6 +109,7 @@ void comments(const prog &p, const roughing &rough)
         rtfprintf(p.f, "(options: the finishing path is already compensated for the nose)\n");
     rtfprintf(p.f, "(roughing: %ld passes for %ld cuts, leaving %s %s along the normal)\n",
               rough.n, rough.cuts, len(p, o.allowance).text, u);
+    rtfprintf(p.f, "(and ridges of at most %s %s above that)\n", len(p, rough.ridge).text, u);
     rtfprintf(p.f, "(finishing: one arc from the pole to %s%s)\n",
               j.stkrad < j.sphrad ? "where the sphere meets the bar" : "the equator",
               j.nose > 0 && !o.comp ? ", from the pip the centreline cut leaves" : "");
@@ -221,6 +227,11 @@ gcodeopts gcodedefaults(bool metric)
     return o;
 }
 
+int gcodeplaces(const gcodeopts &o)
+{
+    return o.metric ? 4 : 5;
+}
+
 double clearanceof(const gcodeopts &o)
 {
     return o.metric ? 2.5 : 0.1;
@@ -228,7 +239,7 @@ double clearanceof(const gcodeopts &o)
 
 bool writegcode(rtfile *f, const jobvals &j, const gcodeopts &o, const roughing &rough)
 {
-    const prog p{f, j, o, o.metric ? 4 : 5, o.metric ? "mm" : "in", clearanceof(o)};
+    const prog p{f, j, o, gcodeplaces(o), o.metric ? "mm" : "in", clearanceof(o)};
     comments(p, rough);
     setup(p);
     roughpasses(p, rough);

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "calc/calc.h"
+#include "table/cuts.h"
 
 struct rtfile;
 
@@ -25,6 +26,9 @@ struct gcodeopts {
     double maxdepth;   // the deepest roughing pass; 0 for no limit
 };
 
+// The decimals of the program's lengths: 5 in inches, 4 in millimetres.
+int gcodeplaces(const gcodeopts &o);
+
 // The usual values, by the unit.
 gcodeopts gcodedefaults(bool metric);
 
@@ -38,7 +42,7 @@ struct roughpass {
     double XF;  // from the end face toward the chuck
     double y;   // the point's radius
 };
-constexpr long maxpasses = 4 * maxcuts;
+constexpr long maxpasses = maxcutrows;
 
 // What the roughing of a job is: its passes, in the order they are taken,
 // or why there are none.
@@ -46,14 +50,17 @@ struct roughing {
     const roughpass *pass;
     long n;
     long cuts;        // the table's cuts the passes take
+    double finish;    // the steps' finish asked for, 0 for a constant step
+    double ridge;     // the largest ridge the steps leave on the grown sphere
     const char *why;  // null, or what refused the roughing
 };
 
-// The passes that rough j, leaving o.allowance along the normal: the table
-// of the sphere grown by the allowance, each cut in the fewest passes no
-// deeper than o.maxdepth. The passes are kept by the engine, for one job
-// at a time; the table last made is this job's.
-roughing roughjob(const jobvals &j, const gcodeopts &o);
+// The passes that rough j, leaving o.allowance along the normal: the
+// machinist's table, with co's finish and depth of cut at the program's
+// places, of the sphere grown by the allowance, its cuts that meet the bar
+// in the order the table takes them. The passes are kept by the engine,
+// for one job at a time.
+roughing roughjob(const jobvals &j, const cutopts &co, const gcodeopts &o);
 
 // The program for j, roughed by rough: a comment block naming the job,
 // the tool, the touch-off and every option's value, the set-up, the

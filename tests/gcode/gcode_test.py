@@ -329,7 +329,7 @@ def check_program(job, work, program, faults):
     events = moves_of(calls)
     moves = [e for e in events if isinstance(e, Move)]
     faults += check_spindle(events)
-    faults += check_material(job, moves, mm)
+    faults += check_material(job, moves, mm, text)
     return faults
 
 
@@ -433,7 +433,7 @@ def check_spindle(events):
     return faults
 
 
-def check_material(job, moves, mm):
+def check_material(job, moves, mm, text):
     faults = []
     R, r = job["R"], job["nose"]
     D, stk = 2 * R, job["stock"] / 2
@@ -509,19 +509,29 @@ def check_material(job, moves, mm):
             break
 
     # The roughing leaves at most the allowance and its steps' ridge: the
-    # ridge of the steps worked out here, cut the same way.
-    ref = Bar(stk, zlo, 0.0)
-    for xf, y in reference_cuts(job):
-        if xf <= 0:
-            continue
-        ref.cut(Swept(Move("feed", (clear, y), (-xf, y)), r))
-        ref.cut(Swept(Move("feed", (-xf, y), (-xf, stk + clear)), r))
-    ridge = excess(ref, R + a, -R, 0.0)
+    # ridge of the steps worked out here, cut the same way, or the finish
+    # the steps were chosen by.
+    if job.get("finish"):
+        ridge = job["finish"]
+    else:
+        ref = Bar(stk, zlo, 0.0)
+        for xf, y in reference_cuts(job):
+            if xf <= 0:
+                continue
+            ref.cut(Swept(Move("feed", (clear, y), (-xf, y)), r))
+            ref.cut(Swept(Move("feed", (-xf, y), (-xf, stk + clear)), r))
+        ridge = excess(ref, R + a, -R, 0.0)
     bar.rad = roughed[0]
     left = excess(bar, R, -R, 0.0)
-    if left > a + ridge + ref.h + tol:
+    if left > a + ridge + bar.h + tol:
         faults.append("the roughing leaves %.5f, more than the allowance %g and the ridge %.5f"
                       % (left, a, ridge))
+    # The ridge the comment block states holds, and is the steps' own.
+    m = re.search(r"\(and ridges of at most (\S+) ", text)
+    said = float(m.group(1)) if m else None
+    if said is None or left > a + said + bar.h + tol or said > ridge + bar.h + tol:
+        faults.append("the comment's ridge %r, for %.5f left by the roughing and %.5f worked out"
+                      % (said, left - a, ridge))
     return faults
 
 
@@ -537,7 +547,7 @@ def job(units, sphere, stock, step, nose=0.0, allowance=None, max_depth=None, co
     args = ["-d", repr(sphere), "-s", repr(stock)]
     kind, value = step
     j[kind] = value
-    args += ["-a" if kind == "angle" else "-x", repr(value)]
+    args += [{"angle": "-a", "xstep": "-x", "finish": "--finish"}[kind], repr(value)]
     if nose:
         args += ["-r", repr(nose)]
     if allowance is not None:
@@ -588,6 +598,10 @@ JOBS = [
     job("in", 1.0, 1.25, ("xstep", 0.04), nose=0.015, comp=True, radius_mode=True),
     job("in", 1.0, 1.25, ("angle", 10), comp=True),
     job("mm", 30.0, 26.0, ("angle", 4), nose=0.4, comp=True),
+    # steps chosen by the finish, with and without passes
+    job("in", 1.0, 1.25, ("finish", 0.002), nose=0.015),
+    job("mm", 30.0, 32.0, ("finish", 0.05), nose=0.4, max_depth=0.5, comp=True),
+    job("in", 1.25, 1.5, ("finish", 0.001), max_depth=0.03, radius_mode=True),
     # speeds and feeds given
     job("in", 2.0, 2.25, ("angle", 4), nose=0.03, css=300, max_rpm=1500, feeds=(0.008, 0.002),
         max_depth=0.05, allowance=0.02),

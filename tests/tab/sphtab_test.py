@@ -84,9 +84,38 @@ class Sphtab(unittest.TestCase):
             (("-d", "30", "-u", "mm", "-a", "0.001"), 1,
              "sphtab: TOO MANY CUTS: USE A LARGER INCREMENT (the smallest that fits: 0.0028 deg)"),
             # A nosed table whose every position is below the axis.
-            (("-d", "1", "-r", "0.1", "-x", "1"), 1, "sphtab: NO CUTS: USE A SMALLER INCREMENT"),
-            (("-d", "1", "-r", "0.1", "-x", "0.7"), 1, "sphtab: NO CUTS: USE A SMALLER INCREMENT"),
-            (("-d", "1.7e308", "-x", "1e307"), 1, "sphtab: floating-point error: overflow"),
+            (("-d", "1", "-r", "0.1", "-x", "1", "--classic"), 1,
+             "sphtab: NO CUTS: USE A SMALLER INCREMENT"),
+            (("-d", "1", "-r", "0.1", "-x", "0.7", "--classic"), 1,
+             "sphtab: NO CUTS: USE A SMALLER INCREMENT"),
+            (("-d", "1.7e308", "-x", "1e307", "--classic"), 1,
+             "sphtab: floating-point error: overflow"),
+            (("-d", "1.7e308", "-x", "1e307"), 1,
+             "sphtab: the sphere or the stock is too large to write to 3 places"),
+            (("-d", "1e12", "--places", "5"), 1,
+             "sphtab: the sphere or the stock is too large to write to 5 places"),
+            # The machinist's table's own options.
+            (("-d", "1", "-f", "0.001", "-a", "5"), 2,
+             "sphtab: give --finish or a step (--angle, --xstep), not both"),
+            (("-d", "1", "-f", "0.001", "-x", "0.01"), 2,
+             "sphtab: give --finish or a step (--angle, --xstep), not both"),
+            (("-d", "1", "-f", "0"), 2, "sphtab: --finish: '0' is not a finite number greater than 0"),
+            (("-d", "1", "-f", "fine"), 2, "sphtab: --finish: 'fine' is not a length"),
+            (("-d", "1", "--max-depth", "-1"), 2,
+             "sphtab: --max-depth: '-1' is not a finite number greater than 0"),
+            (("-d", "1", "--places", "2"), 2, "sphtab: --places: '2' is not 3, 4 or 5"),
+            (("-d", "1", "--places", "6"), 2, "sphtab: --places: '6' is not 3, 4 or 5"),
+            (("-d", "1", "--places", "33"), 2, "sphtab: --places: '33' is not 3, 4 or 5"),
+            (("-d", "1", "--classic", "--places", "4"), 2,
+             "sphtab: --classic takes none of --finish, --max-depth and --places"),
+            (("-d", "1", "-f", "0.00001"), 2,
+             "sphtab: a finish of 0.00001 in cannot be held at 3 places (give more --places)"),
+            (("-d", "1", "--max-depth", "0.0004"), 2,
+             "sphtab: a depth of cut of 0.00040 in is less than the last of 3 places "
+             "(give more --places)"),
+            # Thin stock that no cut meets.
+            (("-d", "1", "-s", "0.02", "-r", "0.05"), 1,
+             "sphtab: no cut meets the stock: its diameter (0.0200 in) is too small for the tool"),
             # The report cannot be written: the file and the reason.
             (("-d", "1", "-o", "/dev/full"), 1,
              "sphtab: cannot write '/dev/full': No space left on device"),
@@ -112,7 +141,8 @@ class Sphtab(unittest.TestCase):
         self.assertEqual((status, err), (0, ""))
         self.assertTrue(out.startswith(b"Usage: sphtab -d SPHERE [options]\n"), out)
         for option in (b"--sphere", b"--stock", b"--angle", b"--xstep", b"--nose", b"--units",
-                       b"--output", b"--csv", b"--version"):
+                       b"--output", b"--csv", b"--version", b"--finish", b"--max-depth",
+                       b"--places", b"--classic"):
             self.assertIn(option, out)
         self.assertEqual(self.run_tab("-V"), (0, b"sphtab 1.0\n", ""))
         self.assertEqual(self.run_tab("-d", "1", "-h"), (0, out, ""))
@@ -126,10 +156,11 @@ class Sphtab(unittest.TestCase):
             ("-d", "1", "-x", "0.02", "--"),
         ]
         for args in forms:
+            args = ("--classic",) + args
             with self.subTest(args=args):
                 self.assertEqual(self.run_tab(*args), (0, b"", ""))
                 self.assertEqual(self.read(), fixture("xstep-default.out"))
-        self.assertEqual(self.run_tab("-d", "1"), (0, b"", ""))
+        self.assertEqual(self.run_tab("-d", "1", "--cl"), (0, b"", ""))
         self.assertEqual(self.read(), fixture("angle-default.out"))
 
     def test_written_whole_in_place_of_the_earlier_report(self):
@@ -137,20 +168,21 @@ class Sphtab(unittest.TestCase):
             f.write(EARLIER)
         if not WINDOWS:
             os.chmod(self.report, 0o640)
-        self.assertEqual(self.run_tab("-d", "1", "-o", "SPHTURN.OUT"), (0, b"", ""))
+        self.assertEqual(self.run_tab("-d", "1", "-o", "SPHTURN.OUT", "--classic"), (0, b"", ""))
         self.assertEqual(self.read(), fixture("angle-default.out"))
         self.assertEqual(self.files(), ["SPHTURN.OUT"])  # no temporary left
         if not WINDOWS:
             self.assertEqual(stat.S_IMODE(os.stat(self.report).st_mode), 0o640)
         # Standard output: the report's bytes, and no file.
         os.remove(self.report)
-        self.assertEqual(self.run_tab("-d", "1", "-x", ".02", "-o", "-"),
+        self.assertEqual(self.run_tab("-d", "1", "-x", ".02", "-o", "-", "--classic"),
                          (0, fixture("xstep-default.out"), ""))
         self.assertEqual(self.files(), [])
 
-    def test_csv_holds_the_reports_rows(self):
-        status, report, _ = self.run_tab("-d", "2", "-s", "2.5", "-x", "1/16", "-o", "-")
-        status, csv, err = self.run_tab("-d", "2", "-s", "2.5", "-x", "1/16", "--csv", "-o", "-")
+    def test_classic_csv_holds_the_reports_rows(self):
+        job = ("--classic", "-d", "2", "-s", "2.5", "-x", "1/16", "-o", "-")
+        status, report, _ = self.run_tab(*job)
+        status, csv, err = self.run_tab(*job, "--csv")
         self.assertEqual((status, err), (0, ""))
         lines = csv.split(b"\r\n")
         self.assertEqual(lines[0], b"N,XF,DX,YF,DY,WD")
@@ -164,6 +196,7 @@ class Sphtab(unittest.TestCase):
     def test_millimetres_are_the_inches_report_with_its_unit(self):
         for args in (("-d", "1", "-x", "0.02"), ("-d", "25", "-s", "30", "-a", "7"),
                      ("-d", "40", "-r", "0.8", "-x", "0.5")):
+            args = ("--classic",) + args
             with self.subTest(args=args):
                 _, inches, _ = self.run_tab(*args, "-o", "-")
                 status, mm, err = self.run_tab(*args, "-u", "mm", "-o", "-")
@@ -174,14 +207,14 @@ class Sphtab(unittest.TestCase):
                 self.assertIn(b"Sphere diameter = ", mm)
                 self.assertNotIn(b" in\r\n", mm)
         # Lengths given in the other unit are converted, 25.4 mm to the inch.
-        _, a, _ = self.run_tab("-d", "2in", "-s", "63.5 mm", "-x", "1/8\"", "-o", "-")
-        _, b, _ = self.run_tab("-d", "2", "-s", "2.5", "-x", "0.125", "-o", "-")
+        _, a, _ = self.run_tab("-d", "2in", "-s", "63.5 mm", "-x", "1/8\"", "-o", "-", "--classic")
+        _, b, _ = self.run_tab("-d", "2", "-s", "2.5", "-x", "0.125", "-o", "-", "--classic")
         self.assertEqual(a, b)
         _, a, _ = self.run_tab("-u", "mm", "-d", "1in", "-o", "-")
         self.assertIn(b"Sphere diameter = 25.4000 mm\r\n", a)
 
     def test_nose_radius_in_the_header_and_legend(self):
-        status, out, _ = self.run_tab("-d", "1", "-r", "0.03", "-x", "0.02", "-o", "-")
+        status, out, _ = self.run_tab("-d", "1", "-r", "0.03", "-x", "0.02", "-o", "-", "--classic")
         self.assertEqual(status, 0)
         lines = out.split(b"\r\n")
         self.assertEqual(lines[1:5], [b"Sphere diameter = 1.0000 in", b"Stock diameter = 1.0000 in",
@@ -191,7 +224,7 @@ class Sphtab(unittest.TestCase):
         self.assertEqual(rows[0], b"  0    0.020   +0.000    0.386   +0.000    0.228")
         self.assertEqual(rows[-1][:12], b" 25    0.520")
         # A radius of 0 is the sharp tool's report, to the byte.
-        self.assertEqual(self.run_tab("-d", "1", "-r", "0", "-o", "-")[1],
+        self.assertEqual(self.run_tab("-d", "1", "-r", "0", "-o", "-", "--classic")[1],
                          fixture("angle-default.out"))
 
     def test_same_bytes_as_sphturn(self):
@@ -213,7 +246,7 @@ class Sphtab(unittest.TestCase):
                 theirs = self.read()
                 os.remove(self.report)
                 flag = "-x" if mode == "x" else "-a"
-                self.assertEqual(self.run_tab("-d", sphere, "-s", stock, flag, inc),
+                self.assertEqual(self.run_tab("--classic", "-d", sphere, "-s", stock, flag, inc),
                                  (0, b"", ""))
                 self.assertEqual(self.read(), theirs)
 
@@ -234,7 +267,7 @@ class Sphtab(unittest.TestCase):
         scale = R / 12.5
         r = 1.5 * scale
         path = re.search(r'<path id="outline" d="([^"]+)"', svg).group(1)
-        rows = self.read().split(b"\r\n")[17:-1]
+        rows = re.findall(rb"^ *\d+ +[\d.]+ +[-+][\d.]+ ", self.read(), re.M)
         # The arcs' end points, rebuilt by walking the path.
         x = y = 0.0
         checked = 0

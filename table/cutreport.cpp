@@ -1,0 +1,187 @@
+// The machinist's table written: the report under sphturn's column titles,
+// and the CSV with its job in lines of its own.
+#include "table/cuts.h"
+
+#include "runtime/fmt.h"
+#include "runtime/stream.h"
+
+namespace {
+
+// The header's lengths: four decimals, or the table's places if more.
+int headerplaces(const cuttable &t)
+{
+    return t.places > 4 ? t.places : 4;
+}
+
+// "Largest ridge" and the finish: a decimal more than the lengths.
+int ridgeplaces(const cuttable &t)
+{
+    return t.places + 1;
+}
+
+bool haspasses(const cuttable &t)
+{
+    return t.n > t.cuts;
+}
+
+void header(rtfile *f, const jobvals &j, const cutopts &o, const char *unit, const cuttable &t)
+{
+    const int hp = headerplaces(t);
+    rtfprintf(f, "Incremental Sphere Turning Data\n");
+    rtfprintf(f, "Sphere diameter = %.*lf %s\n", hp, j.sphdia, unit);
+    rtfprintf(f, "Stock diameter = %.*lf %s\n", hp, j.stkdia, unit);
+    if (j.nose != 0)
+        rtfprintf(f, "Tool nose radius = %.*lf %s\n", hp, j.nose, unit);
+    if (o.finish > 0)
+        rtfprintf(f, "Finish = %.*lf %s (largest ridge)\n", ridgeplaces(t), o.finish, unit);
+    else if (j.xstep)
+        rtfprintf(f, "X increment = %.*lf %s\n", hp, j.xinc, unit);
+    else
+        rtfprintf(f, "Angular increment = %.4lf deg\n", j.anginc);
+    if (t.maxdepth > 0) {
+        char d[tickchars + 1];
+        tickstext(t.maxdepth, t.places, false, d);
+        rtfprintf(f, "Largest depth of cut = %s %s\n", d, unit);
+    }
+    if (t.thin) {
+        char thin[160];
+        rtfprintf(f, "Thin stock: %s\n", thintext(t, unit, thin, sizeof thin));
+    }
+    rtfprintf(f, "\n");
+}
+
+void legend(rtfile *f, const jobvals &j, const cuttable &t)
+{
+    rtfprintf(f, "N  = cut number, in the order the cuts are taken, from the pole\n");
+    if (haspasses(t))
+        rtfprintf(f, "     (5.1, 5.2: passes at cut 5's XF, each at most the largest depth of\n"
+                     "     cut below the one before, taken before cut 5 itself)\n");
+    rtfprintf(f, "XF = the tool's place along the bed, from the bar's end face toward the chuck\n");
+    rtfprintf(f, "DX = XF less the row before's (the first row's: from the touch-off, XF 0)\n");
+    rtfprintf(f, "YF = the tool's depth, radial, below the stock's surface (a cross-slide\n"
+                 "     graduated in diameter moves twice YF)\n");
+    rtfprintf(f, "DY = YF less the row before's (the first row's: from the touch-off, YF 0)\n");
+    rtfprintf(f, "WD = work diameter at the cut: the stock's diameter less twice YF\n");
+    rtfprintf(f, "Each cut turns from the end face toward the chuck, at YF, up to XF.\n");
+    if (j.nose != 0)
+        rtfprintf(f, "XF and YF are the tool's imaginary point, where the tangents to its nose\n"
+                     "on its chuck side and on its axis side meet, set by touching off on the\n"
+                     "end face and on the stock's diameter; WD is that point's diameter, a\n"
+                     "reading, not a size to measure on the part.\n");
+    else
+        rtfprintf(f, "XF and YF are the tool's point, set by touching off on the end face and\n"
+                     "on the stock's diameter.\n");
+    rtfprintf(f, "A ridge is the height, along the sphere's normal, of what a cut's band\n"
+                 "leaves standing above the sphere, for the file.\n");
+}
+
+// The widest cut number written: the last cut's, and with passes a point
+// and the most passes' count.
+int labelwidth(const cuttable &t)
+{
+    char label[48];
+    int most = 1;
+    for (long i = 0; i < t.n; ++i)
+        most = t.rows[i].passes > most ? t.rows[i].passes : most;
+    const int w = haspasses(t) ? rtsnprintf(label, sizeof label, "%ld.%d", t.cuts - 1, most)
+                               : rtsnprintf(label, sizeof label, "%ld", t.cuts - 1);
+    return w > 3 ? w : 3;
+}
+
+void label(const cutrow &c, char (&out)[48])
+{
+    if (c.pass < c.passes)
+        rtsnprintf(out, sizeof out, "%ld.%d", c.N, c.pass);
+    else
+        rtsnprintf(out, sizeof out, "%ld", c.N);
+}
+
+bool rows(rtfile *f, const cuttable &t)
+{
+    const int nw = labelwidth(t), w = 9 + (t.places - 3);
+    rtfprintf(f, "\n%*s%*s%*s%*s%*s%*s\n\n", nw, "N", w, "XF", w, "DX", w, "YF", w, "DY", w, "WD");
+    bool failed = false;
+    for (long i = 0; i < t.n; ++i) {
+        const cutrow &c = t.rows[i];
+        char n[48], xf[tickchars + 1], dx[tickchars + 1], yf[tickchars + 1], dy[tickchars + 1],
+            wd[tickchars + 1];
+        label(c, n);
+        tickstext(c.XF, t.places, false, xf);
+        tickstext(c.DX, t.places, true, dx);
+        tickstext(c.YF, t.places, false, yf);
+        tickstext(c.DY, t.places, true, dy);
+        tickstext(c.WD, t.places, false, wd);
+        failed |= rtfprintf(f, "%*s%*s%*s%*s%*s%*s\n", nw, n, w, xf, w, dx, w, yf, w, dy, w, wd) < 0;
+    }
+    return !failed;
+}
+
+void summary(rtfile *f, const jobvals &j, const char *unit, const cuttable &t)
+{
+    rtfprintf(f, "\nLargest ridge = %.*lf %s, at cut %ld\n", ridgeplaces(t), t.ridge, unit, t.ridgecut);
+    if (j.nose != 0)
+        rtfprintf(f, "Left at the pole for the file: a pip %.*lf %s across, %.*lf %s high\n", t.places,
+                  t.pipwidth, unit, ridgeplaces(t), t.pipheight, unit);
+}
+
+}  // namespace
+
+const char *thintext(const cuttable &t, const char *unit, char *buf, std::size_t n)
+{
+    rtsnprintf(buf, n, "the ball keeps the bar's diameter from XF %.*lf to XF %.*lf %s", t.places,
+               t.thinfrom, t.places, t.thinto, unit);
+    return buf;
+}
+
+bool writecutreport(rtfile *f, const jobvals &j, const cutopts &o, const char *unit,
+                    const cuttable &t)
+{
+    header(f, j, o, unit, t);
+    legend(f, j, t);
+    const bool ok = rows(f, t);
+    summary(f, j, unit, t);
+    return ok;
+}
+
+bool writecutcsv(rtfile *f, const jobvals &j, const cutopts &o, const char *unit,
+                 const cuttable &t)
+{
+    const int hp = headerplaces(t);
+    rtfprintf(f, "# units: %s (ANGLE in degrees from the pole)\n", unit);
+    rtfprintf(f, "# sphere diameter %.*lf, stock diameter %.*lf", hp, j.sphdia, hp, j.stkdia);
+    if (j.nose != 0)
+        rtfprintf(f, ", nose radius %.*lf", hp, j.nose);
+    if (o.finish > 0)
+        rtfprintf(f, ", finish %.*lf (largest ridge)", ridgeplaces(t), o.finish);
+    else if (j.xstep)
+        rtfprintf(f, ", X increment %.*lf", hp, j.xinc);
+    else
+        rtfprintf(f, ", angular increment %.4lf deg", j.anginc);
+    if (t.maxdepth > 0) {
+        char d[tickchars + 1];
+        tickstext(t.maxdepth, t.places, false, d);
+        rtfprintf(f, ", largest depth of cut %s", d);
+    }
+    rtfprintf(f, "\n# XF along the bed from the end face toward the chuck; YF radial below the "
+                 "stock's surface; %s\n",
+              j.nose != 0 ? "the tool's imaginary point" : "the tool's point");
+    if (t.thin) {
+        char thin[160];
+        rtfprintf(f, "# thin stock: %s\n", thintext(t, unit, thin, sizeof thin));
+    }
+    rtfprintf(f, "N,PASS,XF,DX,YF,DY,WD,ANGLE,RIDGE\n");
+    bool failed = false;
+    for (long i = 0; i < t.n; ++i) {
+        const cutrow &c = t.rows[i];
+        char xf[tickchars + 1], dx[tickchars + 1], yf[tickchars + 1], dy[tickchars + 1],
+            wd[tickchars + 1];
+        tickstext(c.XF, t.places, false, xf);
+        tickstext(c.DX, t.places, true, dx);
+        tickstext(c.YF, t.places, false, yf);
+        tickstext(c.DY, t.places, true, dy);
+        tickstext(c.WD, t.places, false, wd);
+        failed |= rtfprintf(f, "%ld,%d,%s,%s,%s,%s,%s,%.*lf,%.*lf\n", c.N, c.pass, xf, dx, yf, dy, wd,
+                            t.places, c.angle, ridgeplaces(t), c.ridge) < 0;
+    }
+    return !failed;
+}

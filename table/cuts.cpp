@@ -1,0 +1,397 @@
+// A machinist's table worked out: its cuts' places, the ridges they leave,
+// the passes of the deep ones, and the increments of what is written.
+#include "table/cuts.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "arith/trig.h"
+#include "runtime/fmt.h"
+
+namespace {
+
+// The job's shape, and the places written.
+struct shape {
+    double R, r, s, Rn;  // sphere, nose, stock radii; R + r
+    double scale;        // 10^places
+    bool xs;             // constant X steps (or a finish, which steps in X)
+};
+
+// The largest count of the last place a length may take: a double holds
+// every count up to it exactly.
+constexpr double largestticks = 0x1p52;
+
+constexpr double degree = 0.017453292519943295;  // pi / 180
+
+std::int64_t ticksof(double v, double scale)
+{
+    const double t = v * scale;
+    return static_cast<std::int64_t>(t < 0 ? t - 0.5 : t + 0.5);
+}
+
+// A cut where it touches the sphere, before its lengths are rounded: the
+// tool's point at X, y from the axis, and its contact's angle.
+struct exact {
+    double X, y, angle;
+};
+
+// The cut whose imaginary point is at X along the bed: its nose's centre is
+// R + r from the sphere's, r back along the bed and r up from the point.
+exact xcut(const shape &g, double X)
+{
+    const double dx = X - g.Rn;
+    const double under = g.Rn * g.Rn - dx * dx;
+    const double yc = std::sqrt(under > 0 ? under : 0);
+    return {X, yc - g.r, angledeg(yc, -dx)};
+}
+
+// The cut whose contact is at deg from the pole.
+exact anglecut(const shape &g, double deg)
+{
+    const double t = deg * degree;
+    return {g.R - g.Rn * crcos(t) + g.r, g.Rn * crsin(t) - g.r, deg};
+}
+
+// The centreline cut: the point on the axis, the nose touching the sphere.
+exact centreline(const shape &g)
+{
+    const double u = std::sqrt(g.R * (g.R + 2 * g.r));  // from the centre to the nose's, along the bed
+    return {g.r * g.r / (g.Rn + u), 0, angledeg(g.r, u)};
+}
+
+// The last cut: at the equator, or where a thinner stock meets the sphere.
+exact lastcut(const shape &g)
+{
+    if (g.s >= g.R)
+        return {g.Rn, g.R, 90};
+    const double c = std::sqrt(g.R * g.R - g.s * g.s);  // R cos, R sin is s
+    return {g.R - g.Rn * c / g.R + g.r, g.Rn * g.s / g.R - g.r, angledeg(g.s, c)};
+}
+
+// The cut written: its lengths rounded once to the places.
+cutrow written(const shape &g, const exact &e, long N)
+{
+    cutrow c{};
+    c.N = N;
+    c.pass = c.passes = 1;
+    c.XF = ticksof(e.X, g.scale);
+    c.YF = ticksof(g.s - e.y, g.scale);
+    c.angle = e.angle;
+    c.at = {static_cast<double>(c.XF) / g.scale, g.s - static_cast<double>(c.YF) / g.scale};
+    return c;
+}
+
+// Adds the cut e to t, unless it writes as the cut before it does; false
+// when the table is full.
+bool put(const shape &g, cuttable &t, const exact &e)
+{
+    cutrow c = written(g, e, t.cuts);
+    if (t.cuts > 0) {
+        const cutrow &p = t.rows[t.cuts - 1];
+        if (p.XF == c.XF && p.YF == c.YF)
+            return true;
+    }
+    if (t.cuts == maxcutrows)
+        return false;
+    t.rows[t.cuts++] = c;
+    return true;
+}
+
+// The constant step's cuts after the first: the k-th at k times the step,
+// short of the last cut, then the last. A nose's positions before its
+// centreline cut are none.
+cutfail stepped(const shape &g, double inc, cuttable &t)
+{
+    const exact last = lastcut(g);
+    const double end = g.xs ? last.X : last.angle;
+    if (!(end / inc < static_cast<double>(maxcutrows)))
+        return cutfail::toomany;
+    const double before = end * (1 - 0x1p-30);
+    for (long k = 1;; ++k) {
+        const double pos = static_cast<double>(k) * inc;
+        if (!(pos < before))
+            break;
+        const exact e = g.xs ? xcut(g, pos) : anglecut(g, pos);
+        if (!(e.y > 0))
+            continue;
+        if (!put(g, t, e))
+            return cutfail::toomany;
+    }
+    return put(g, t, last) ? cutfail::none : cutfail::toomany;
+}
+
+ridgejob ridgeof(const shape &g)
+{
+    return {g.R, g.r, g.s};
+}
+
+// The finish's cuts after the first: from each cut the longest step along
+// the bed, in the last place written, whose ridge is at most h; the last
+// cut as soon as it is within reach. The candidate is tried in the row
+// after the table's last.
+cutfail finished(const shape &g, double h, cuttable &t)
+{
+    const ridgejob rg = ridgeof(g);
+    const exact last = lastcut(g);
+    const std::int64_t end = ticksof(last.X, g.scale);
+    auto holds = [&](const exact &e) {
+        t.rows[t.cuts] = written(g, e, t.cuts);
+        return bandridge(rg, t.rows, t.cuts + 1, t.cuts) <= h;
+    };
+    for (;;) {
+        if (t.cuts == maxcutrows)
+            return cutfail::toomany;
+        if (holds(last))
+            return put(g, t, last) ? cutfail::none : cutfail::toomany;
+        std::int64_t lo = t.rows[t.cuts - 1].XF, hi = end;  // lo holds, hi does not
+        const std::int64_t from = lo;
+        while (hi - lo > 1) {
+            const std::int64_t mid = lo + (hi - lo) / 2;
+            (holds(xcut(g, static_cast<double>(mid) / g.scale)) ? lo : hi) = mid;
+        }
+        if (lo == from)
+            return cutfail::finishfine;
+        if (!put(g, t, xcut(g, static_cast<double>(lo) / g.scale)))
+            return cutfail::toomany;
+    }
+}
+
+// The depth cut k takes below what the cuts before it left, in the last
+// place: from the stock's surface down to its quadrant's lowest edge past
+// the cut before's XF.
+std::int64_t depthof(const shape &g, const cuttable &t, long k)
+{
+    const toolat &c = t.rows[k].at, &p = t.rows[k - 1].at;
+    const double cx = c.X - g.r;
+    double lift = 0;
+    if (p.X > cx) {
+        const double u = p.X - cx;
+        const double under = g.r * g.r - u * u;
+        lift = g.r - std::sqrt(under > 0 ? under : 0);
+    }
+    const std::int64_t depth = t.rows[k].YF - static_cast<std::int64_t>(lift * g.scale);
+    return depth > 0 ? depth : 0;
+}
+
+// The passes cut k needs: the fewest that each take at most the depth.
+long passesof(const shape &g, const cuttable &t, long k)
+{
+    if (t.maxdepth <= 0 || k == 0)
+        return 1;
+    const std::int64_t d = depthof(g, t, k);
+    return d <= t.maxdepth ? 1 : static_cast<long>((d + t.maxdepth - 1) / t.maxdepth);
+}
+
+// Each deep cut's passes put before it, at its XF: the first ones each the
+// depth, the cut itself what is left.
+cutfail splitpasses(const shape &g, cuttable &t)
+{
+    long rows = 0;
+    for (long k = 0; k < t.cuts; ++k) {
+        rows += passesof(g, t, k);
+        if (rows > maxcutrows)
+            return cutfail::toomany;
+    }
+    t.n = rows;
+    for (long k = t.cuts - 1; k >= 0; --k) {
+        const cutrow c = t.rows[k];
+        const long n = passesof(g, t, k);
+        const std::int64_t top = c.YF - (n > 1 ? depthof(g, t, k) : 0);
+        rows -= n;
+        for (long i = 1; i < n; ++i) {
+            cutrow p = c;
+            p.pass = static_cast<int>(i);
+            p.YF = top + static_cast<std::int64_t>(i) * t.maxdepth;
+            p.at.y = g.s - static_cast<double>(p.YF) / g.scale;
+            t.rows[rows + i - 1] = p;
+        }
+        t.rows[rows + n - 1] = c;
+        t.rows[rows + n - 1].pass = t.rows[rows + n - 1].passes = static_cast<int>(n);
+        for (long i = 0; i < n; ++i)
+            t.rows[rows + i].passes = static_cast<int>(n);
+    }
+    return cutfail::none;
+}
+
+// The increments of the lengths written, from the touch-off for the first
+// row, and the work diameters from the depths.
+void increments(const jobvals &j, const shape &g, cuttable &t)
+{
+    std::int64_t px = 0, py = 0;
+    for (long i = 0; i < t.n; ++i) {
+        cutrow &c = t.rows[i];
+        c.DX = c.XF - px;
+        c.DY = c.YF - py;
+        px = c.XF;
+        py = c.YF;
+        c.WD = ticksof(j.stkdia - 2 * static_cast<double>(c.YF) / g.scale, g.scale);
+    }
+}
+
+void ridges(const shape &g, cuttable &t)
+{
+    const ridgejob rg = ridgeof(g);
+    for (long k = 1; k < t.cuts; ++k) {
+        t.rows[k].ridge = bandridge(rg, t.rows, t.cuts, k);
+        if (t.rows[k].ridge > t.ridge) {
+            t.ridge = t.rows[k].ridge;
+            t.ridgecut = k;
+        }
+    }
+    if (g.r > 0)
+        poleleft(rg, t.rows, t.cuts, t.pipwidth, t.pipheight);
+}
+
+const char *badanswer(const jobvals &j, const cutopts &o, double inc)
+{
+    for (double v : {j.sphdia, j.stkdia, inc, j.sphrad, j.stkrad, j.nose, o.finish, o.maxdepth}) {
+        if (std::isnan(v))
+            return "invalid operation (an answer is not a number)";
+        if (std::isinf(v))
+            return "overflow (an answer is too large)";
+    }
+    return nullptr;
+}
+
+// The positions of j's cuts into t, and their passes: all but the ridges.
+cutfail placecuts(const jobvals &j, const cutopts &o, const shape &g, cuttable &t)
+{
+    t.cuts = 0;
+    const exact first = g.r > 0 ? centreline(g) : exact{0, 0, 0};
+    put(g, t, first);
+    // A nose's centreline cut that passes over a stock thinner than it
+    // takes nothing from it, nor does any cut after it.
+    const toolat &c0 = t.rows[0].at;
+    const double u = g.r - c0.X;
+    if (g.r > 0 && u > 0 && !(c0.y + g.r - std::sqrt(g.r * g.r - (u < g.r ? u * u : g.r * g.r)) < g.s))
+        return cutfail::nocut;
+    const cutfail f = o.finish > 0 ? finished(g, o.finish, t) : stepped(g, j.xstep ? j.xinc : j.anginc, t);
+    if (f != cutfail::none)
+        return f;
+    return splitpasses(g, t);
+}
+
+}  // namespace
+
+cutfail makecuts(const jobvals &j, const cutopts &o, cuttable &t)
+{
+    cutrow *const rows = t.rows;
+    t = cuttable{};
+    t.rows = rows;
+    t.places = o.places < minplaces ? minplaces : o.places > maxplaces ? maxplaces : o.places;
+    const double inc = o.finish > 0 ? o.finish : j.xstep ? j.xinc : j.anginc;
+    if ((t.fault = badanswer(j, o, inc)))
+        return cutfail::fault;
+    if (!(inc > 0))
+        return cutfail::increment;
+    shape g{j.sphrad, j.nose, j.stkrad, j.sphrad + j.nose, 1000, j.xstep != 0 || o.finish > 0};
+    for (int i = minplaces; i < t.places; ++i)
+        g.scale *= 10;
+    if (!(g.R > 0 && g.s > 0 && g.r >= 0 && g.r < g.R))
+        return cutfail::nocut;
+    const double widest = j.stkdia > 2 * g.Rn ? j.stkdia : 2 * g.Rn;
+    if (!(widest * g.scale < largestticks))
+        return cutfail::toolarge;
+    if (o.maxdepth > 0) {
+        t.maxdepth = static_cast<std::int64_t>(o.maxdepth * g.scale * (1 + 0x1p-40));
+        if (t.maxdepth == 0)
+            return cutfail::depthfine;
+    }
+    if (o.finish > 0 && !(o.finish * g.scale * 10 >= 1))
+        return cutfail::finishfine;
+    if (cutfail f = placecuts(j, o, g, t); f != cutfail::none) {
+        if (f == cutfail::toomany && o.finish == 0) {
+            // The smallest increment that fits, as the header writes it.
+            cuttable trial = t;
+            jobvals k = j;
+            double &step = k.xstep ? k.xinc : k.anginc;
+            const double whole = g.xs ? lastcut(g).X : lastcut(g).angle;
+            double lo = inc, hi = whole;
+            step = hi;
+            if (placecuts(k, o, g, trial) == cutfail::none) {
+                for (int i = 0; i < 200 && lo < hi * (1 - 0x1p-40); ++i) {
+                    const double m = std::sqrt(lo) * std::sqrt(hi);
+                    if (!(m > lo && m < hi))
+                        break;
+                    step = m;
+                    (placecuts(k, o, g, trial) == cutfail::none ? hi : lo) = m;
+                }
+                const double units = hi * 1e4;
+                auto up = static_cast<long long>(units);
+                if (static_cast<double>(up) < units)
+                    ++up;
+                step = static_cast<double>(up) / 1e4;
+                t.fits = placecuts(k, o, g, trial) == cutfail::none ? step : hi;
+            }
+        }
+        return f;
+    }
+    ridges(g, t);
+    increments(j, g, t);
+    if (g.s < g.R) {
+        const double c = std::sqrt(g.R * g.R - g.s * g.s);
+        t.thin = true;
+        t.thinfrom = g.R - c;
+        t.thinto = g.R + c;
+    }
+    return cutfail::none;
+}
+
+void tickstext(std::int64_t ticks, int places, bool sign, char (&out)[tickchars + 1])
+{
+    const bool negative = ticks < 0;
+    std::uint64_t m = negative ? 0 - static_cast<std::uint64_t>(ticks) : static_cast<std::uint64_t>(ticks);
+    char digits[tickchars];
+    int n = 0;
+    // At least one digit before the point.
+    while (n <= places || m != 0) {
+        digits[n++] = static_cast<char>('0' + m % 10);
+        m /= 10;
+    }
+    std::size_t o = 0;
+    if (negative)
+        out[o++] = '-';
+    else if (sign)
+        out[o++] = '+';
+    for (int i = n - 1; i >= 0; --i) {
+        out[o++] = digits[i];
+        if (i == places)
+            out[o++] = '.';
+    }
+    out[o] = '\0';
+}
+
+const char *cutreason(cutfail f, const cuttable &t, const jobvals &j, const cutopts &o,
+                      const char *unit, char *buf, std::size_t n)
+{
+    switch (f) {
+    case cutfail::none: rtsnprintf(buf, n, "%s", ""); break;
+    case cutfail::fault: rtsnprintf(buf, n, "floating-point error: %s", t.fault); break;
+    case cutfail::increment: rtsnprintf(buf, n, "%s", increment_message); break;
+    case cutfail::toomany:
+        if (o.finish > 0)
+            rtsnprintf(buf, n, "TOO MANY CUTS: USE A LARGER FINISH");
+        else if (t.fits > 0)
+            rtsnprintf(buf, n, "%s (the smallest that fits: %.4lf %s)", toomany_message, t.fits,
+                       j.xstep ? unit : "deg");
+        else
+            rtsnprintf(buf, n, "%s", toomany_message);
+        break;
+    case cutfail::toolarge:
+        rtsnprintf(buf, n, "the sphere or the stock is too large to write to %d places", t.places);
+        break;
+    case cutfail::nocut:
+        rtsnprintf(buf, n, "no cut meets the stock: its diameter (%.4lf %s) is too small for the tool",
+                   j.stkdia, unit);
+        break;
+    case cutfail::finishfine:
+        rtsnprintf(buf, n, "a finish of %.*lf %s cannot be held at %d places (give more --places)",
+                   t.places + 2, o.finish, unit, t.places);
+        break;
+    case cutfail::depthfine:
+        rtsnprintf(buf, n, "a depth of cut of %.*lf %s is less than the last of %d places (give more --places)",
+                   t.places + 2, o.maxdepth, unit, t.places);
+        break;
+    }
+    return buf;
+}

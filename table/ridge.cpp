@@ -1,0 +1,203 @@
+// The lower envelope of the cuts' quadrants and the heights of its corners
+// above the sphere.
+#include "table/ridge.h"
+
+#include "table/cuts.h"
+
+#include <cmath>
+
+#include "arith/trig.h"
+
+namespace {
+
+constexpr double inf = INFINITY;
+
+// The most cuts either side of a band taken into its envelope.
+constexpr long reach = 48;
+constexpr long window = 2 * reach + 2;
+
+// The lower edge of cut c's quadrant at x: flat at y toward the end face
+// of the nose's centre, then the nose's arc up to its chuck side, and
+// nothing past it.
+double edge(const ridgejob &g, const toolat &c, double x)
+{
+    if (x > c.X)
+        return inf;
+    const double cx = c.X - g.r;
+    if (x <= cx)
+        return c.y;
+    const double u = x - cx;
+    const double under = g.r * g.r - u * u;
+    return c.y + g.r - std::sqrt(under > 0 ? under : 0);
+}
+
+// Where the quadrant of a, the earlier cut, stops being the lower: the
+// least x at which a's edge is at or above b's. A later cut's quadrant
+// lies toward the chuck of an earlier one's, so the difference of their
+// edges only grows along the bed and they cross once.
+double crossing(const ridgejob &g, const toolat &a, const toolat &b)
+{
+    const double d = b.y - a.y;
+    if (!(d > 0))
+        return -inf;  // b is as low as a wherever a is
+    const double r = g.r;
+    const double acx = a.X - r, bcx = b.X - r;
+    // Where a's edge rises to b's flat: up its arc, or at its chuck side.
+    const double x1 = d < r ? acx + std::sqrt(d * (2 * r - d)) : a.X;
+    if (x1 <= bcx)
+        return x1;
+    // Past b's flat: a's chuck side meets b's arc, or the two arcs cross.
+    if (a.y + r <= edge(g, b, a.X))
+        return a.X;
+    const double ax = bcx - acx, ay = d;  // from a's nose centre to b's
+    const double l2 = ax * ax + ay * ay;
+    const double h2 = r * r - l2 / 4;
+    const double h = std::sqrt(h2 > 0 ? h2 : 0) / std::sqrt(l2);
+    return (acx + bcx) / 2 + h * ay;
+}
+
+// The lower envelope of cuts c[lo..hi]: the cuts on it in order, each
+// from its start along the bed. The usual stack of pieces: a cut that
+// crosses below the top before the top's own start hides it.
+struct envelope {
+    long at[window];
+    double start[window];
+    long n;
+};
+
+void envelopeof(const ridgejob &g, const cutrow *c, long lo, long hi, envelope &e)
+{
+    e.n = 0;
+    for (long j = lo; j <= hi; ++j) {
+        double x = -inf;
+        while (e.n > 0) {
+            x = crossing(g, c[e.at[e.n - 1]].at, c[j].at);
+            if (x > e.start[e.n - 1])
+                break;
+            --e.n;
+            x = -inf;
+        }
+        e.at[e.n] = j;
+        e.start[e.n] = x;
+        ++e.n;
+    }
+}
+
+// The contact's direction from the sphere's centre, toward the pole and
+// away from the axis: the nose's centre's, or the sharp point's.
+struct dir {
+    double u, v;
+};
+
+dir contactof(const ridgejob &g, const toolat &c)
+{
+    return {g.R - (c.X - g.r), c.y + g.r};
+}
+
+// Whether p lies past the direction a, going from the pole round.
+bool past(dir a, dir p)
+{
+    return a.u * p.v - a.v * p.u > 0;
+}
+
+// The corners of the material the envelope leaves on the bar: where one
+// cut's edge gives way to the next, where the edge rises through the
+// stock's surface, and the end face; each given to f with its place and
+// its height above the sphere.
+template <typename F>
+void corners(const ridgejob &g, const cutrow *c, const envelope &e, F f)
+{
+    auto at = [&](double x, double y) {
+        if (!(x >= 0))
+            return;
+        if (y > g.s)
+            y = g.s;
+        const double u = g.R - x;
+        f(dir{u, y}, std::sqrt(u * u + y * y) - g.R);
+    };
+    for (long i = 0; i < e.n; ++i) {
+        const toolat &p = c[e.at[i]].at;
+        const double from = e.start[i];
+        const double to = i + 1 < e.n ? e.start[i + 1] : p.X;
+        if (i > 0)
+            at(from, edge(g, p, from));
+        if (from <= 0 && 0 <= to)
+            at(0, edge(g, p, 0));
+        // The nose's arc rising through the stock's surface within the
+        // piece. (A flat above it, or a chuck side rising through it, is
+        // a corner already; the last cut's chuck side has the uncut bar
+        // past it, which no band holds.)
+        const double d = g.s - p.y;
+        if (d > 0 && d < g.r) {
+            const double xs = p.X - g.r + std::sqrt(d * (2 * g.r - d));
+            if (xs >= from && xs <= to)
+                at(xs, g.s);
+        }
+    }
+}
+
+}  // namespace
+
+double bandridge(const ridgejob &g, const cutrow *c, long n, long k)
+{
+    // The cuts that can reach the band: before it, those whose quadrant
+    // ends within a nose's width of the cut before's; after it, those
+    // whose flat is within a nose's radius above it.
+    long lo = k - 1, hi = k;
+    while (lo > 0 && k - lo < reach && c[lo - 1].at.X > c[k - 1].at.X - 2 * g.r)
+        --lo;
+    while (hi + 1 < n && hi - k < reach && c[hi + 1].at.y < c[k].at.y + g.r)
+        ++hi;
+    envelope e;
+    envelopeof(g, c, lo, hi, e);
+    const dir from = contactof(g, c[k - 1].at), to = contactof(g, c[k].at);
+    double most = 0;
+    corners(g, c, e, [&](dir p, double h) {
+        if (past(from, p) && !past(to, p) && h > most)
+            most = h;
+    });
+    return most;
+}
+
+void poleleft(const ridgejob &g, const cutrow *c, long n, double &across, double &high)
+{
+    long hi = 0;
+    while (hi + 1 < n && hi < reach && c[hi + 1].at.y < c[0].at.y + g.r)
+        ++hi;
+    envelope e;
+    envelopeof(g, c, 0, hi, e);
+    // The end face stands up to the lowest edge over it.
+    double face = g.s;
+    for (long i = 0; i <= hi; ++i) {
+        const double y = edge(g, c[i].at, 0);
+        if (y < face)
+            face = y;
+    }
+    across = 2 * face;
+    high = 0;
+    const dir to = contactof(g, c[0].at);
+    corners(g, c, e, [&](dir p, double h) {
+        if (!past(to, p) && h > high)
+            high = h;
+    });
+}
+
+double angledeg(double v, double u)
+{
+    constexpr double pi = 3.141592653589793, degrees = 57.29577951308232;
+    if (!(v > 0))
+        return u >= 0 ? 0 : 180;
+    if (u < 0)
+        return 180 - angledeg(v, -u);
+    if (v > u)
+        return 90 - angledeg(u, v);
+    // 0 <= v <= u: within a thousandth of a radian, then Newton's steps
+    // on sin(a) u - cos(a) v, each doubling the digits.
+    const double t = v / u;
+    double a = t * (pi / 4 + 0.273 * (1 - t));
+    for (int i = 0; i < 4; ++i) {
+        const double s = crsin(a), co = crcos(a);
+        a -= (s * u - co * v) / (co * u + s * v);
+    }
+    return a * degrees;
+}
