@@ -646,6 +646,9 @@ class CommandLine(unittest.TestCase):
                                        "of 0 or more"),
             (("--max-depth", "0"), "sphtab: --max-depth: '0' is not a finite number greater "
                                    "than 0"),
+            (("--places", "4"), "sphtab: --places is the report's: a program has 5 decimals "
+                                "in inches, 4 in mm"),
+            (("--classic",), "sphtab: give --classic or --gcode, not both"),
         ]
         for extra, message in cases:
             with self.subTest(extra):
