@@ -73,19 +73,49 @@ bool headerline(const std::string &line, const std::string &name, const std::str
     std::string lead = name + " = ";
     if (line.compare(0, lead.size(), lead) != 0)
         return false;
-    const char *p = line.data() + lead.size(), *end = line.data() + line.size();
-    if (!real(p, end, 4, v))
-        return false;
-    return std::string(p, end) == " " + unit;
+    for (int decimals = 4; decimals <= 6; ++decimals) {
+        const char *p = line.data() + lead.size(), *end = line.data() + line.size();
+        if (real(p, end, decimals, v) && std::string(p, end) == " " + unit)
+            return true;
+    }
+    return false;
 }
 
-bool row(const std::string &line, int n, cut &c)
+// The machinist's table's header lines after the increment (the largest
+// depth of cut, thin stock), and its legend's first line.
+bool startswith(const std::string &line, const char *lead)
+{
+    return line.compare(0, std::char_traits<char>::length(lead), lead) == 0;
+}
+constexpr const char *cutlegend = "N  = cut number, in the order the cuts are taken";
+
+// The column titles, however wide the columns.
+bool titlesline(const std::string &line)
+{
+    static const char *const names[] = {"N", "XF", "DX", "YF", "DY", "WD"};
+    std::size_t at = 0;
+    for (const char *name : names) {
+        const std::size_t start = line.find_first_not_of(' ', at);
+        if (start == std::string::npos || (start == at && at != 0))
+            return false;
+        const std::size_t len = std::char_traits<char>::length(name);
+        if (line.compare(start, len, name) != 0)
+            return false;
+        at = start + len;
+    }
+    return at == line.size();
+}
+
+bool row(const std::string &line, int n, int decimals, bool wide, cut &c)
 {
     // N right-aligned in at least 3 columns, then five reals in at least
     // 9 each: a value wider than its field touches the one before, and
     // only the three decimals that end each real tell where it stops.
     std::string num = std::to_string(n);
     std::size_t lead = num.size() < 3 ? 3 - num.size() : 0;
+    // The machinist's table widens the column for its passes' numbers.
+    while (wide && lead < line.size() && line[lead] == ' ')
+        ++lead;
     if (line.size() < lead + num.size() || line.compare(0, lead, std::string(lead, ' ')) != 0
         || line.compare(lead, num.size(), num) != 0)
         return false;
@@ -100,11 +130,21 @@ bool row(const std::string &line, int n, cut &c)
             return false;
         if (!signedfield && p < end && *p == '+')
             return false;
-        if (!real(p, end, 3, *fields[i]) || p - start < 9)
+        if (!real(p, end, decimals, *fields[i]) || p - start < 6 + decimals)
             return false;
     }
     c.N = n;
     return p == end;
+}
+
+// A pass of cut n, "n.1", ahead of the cut's own row.
+bool ispass(const std::string &line, int n)
+{
+    const std::size_t start = line.find_first_not_of(' ');
+    const std::string lead = std::to_string(n) + ".";
+    return start != std::string::npos && line.compare(start, lead.size(), lead) == 0
+           && start + lead.size() < line.size() && line[start + lead.size()] >= '0'
+           && line[start + lead.size()] <= '9';
 }
 
 }  // namespace
@@ -131,7 +171,12 @@ bool readreport(const std::string &text, report &r, std::string &error)
     std::size_t at = 3;
     if (need(at) && headerline(lines[at], "Tool nose radius", u, r.nose))
         ++at;
+    double finish = 0;
     if (need(at) && headerline(lines[at], "X increment", u, r.increment))
+        r.xstep = true;
+    else if (need(at) && startswith(lines[at], "Finish = ")
+             && headerline(lines[at].substr(0, lines[at].rfind(" (largest ridge)")), "Finish", u, finish)
+             && lines[at].size() > 16 && lines[at].compare(lines[at].size() - 16, 16, " (largest ridge)") == 0)
         r.xstep = true;
     else if (!need(at) || !headerline(lines[at], "Angular increment", "deg", r.increment))
         return fail(at, "expected \"X increment = <length> " + u
@@ -140,30 +185,53 @@ bool readreport(const std::string &text, report &r, std::string &error)
     r.stockline = lines[2];
     r.incrementline = lines[at];
     ++at;
+    if (need(at) && headerline(lines[at], "Largest depth of cut", u, finish))
+        ++at;
+    if (need(at) && startswith(lines[at], "Thin stock: "))
+        ++at;
     if (!need(at) || !lines[at].empty())
         return fail(at, "expected an empty line");
     ++at;
+    // The machinist's table's legend, line by line up to the titles; or
+    // sphturn's, exactly.
+    const bool machinist = need(at) && startswith(lines[at], cutlegend);
+    while (machinist && need(at) && !lines[at].empty())
+        ++at;
     const bool nosed = r.nose != 0;
     const std::size_t sharp = std::size(legend) - (nosed ? 1 : 0);
-    for (std::size_t i = 0; i < sharp; ++i, ++at)
+    for (std::size_t i = 0; !machinist && i < sharp; ++i, ++at)
         if (!need(at) || lines[at] != legend[i])
             return fail(at, std::string("expected \"") + legend[i] + "\"");
-    for (std::size_t i = 0; nosed && i < std::size(noselegend); ++i, ++at)
+    for (std::size_t i = 0; !machinist && nosed && i < std::size(noselegend); ++i, ++at)
         if (!need(at) || lines[at] != noselegend[i])
             return fail(at, std::string("expected \"") + noselegend[i] + "\"");
     if (!need(at) || !lines[at].empty())
         return fail(at, "expected an empty line");
     ++at;
-    if (!need(at) || lines[at] != titles)
+    if (!need(at) || !(machinist ? titlesline(lines[at]) : lines[at] == titles))
         return fail(at, "expected the column titles N XF DX YF DY WD");
     ++at;
     if (!need(at) || !lines[at].empty())
         return fail(at, "expected an empty line");
     ++at;
+    // The machinist's table writes its places, 3 to 5, and a pass before
+    // its cut as 5.1: drawn as its cut, the pass is not drawn. Its summary
+    // follows the rows after an empty line.
+    int decimals = 3;
+    if (machinist && need(at)) {
+        const std::size_t point = lines[at].find('.', lines[at].find_first_not_of(' ') + 2);
+        const std::size_t space = lines[at].find(' ', point);
+        if (point != std::string::npos)
+            decimals = static_cast<int>((space == std::string::npos ? lines[at].size() : space) - point - 1);
+    }
     for (std::size_t i = at; i < lines.size(); ++i) {
+        if (machinist && lines[i].empty())
+            break;
         cut c{};
-        int n = static_cast<int>(i - at);
-        if (!row(lines[i], n, c))
+        int n = static_cast<int>(r.cuts.size());
+        if (machinist && ispass(lines[i], n))
+            continue;
+        if (!row(lines[i], n, decimals, machinist, c))
             return fail(i, "expected the row of cut " + std::to_string(n));
         r.cuts.push_back(c);
     }

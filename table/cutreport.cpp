@@ -19,6 +19,15 @@ int ridgeplaces(const cuttable &t)
     return t.places + 1;
 }
 
+// The depth a pass takes, as a length.
+double depthof(const cuttable &t)
+{
+    double scale = 1;
+    for (int i = 0; i < t.places; ++i)
+        scale *= 10;
+    return static_cast<double>(t.maxdepth) / scale;
+}
+
 bool haspasses(const cuttable &t)
 {
     return t.n > t.cuts;
@@ -38,11 +47,8 @@ void header(rtfile *f, const jobvals &j, const cutopts &o, const char *unit, con
         rtfprintf(f, "X increment = %.*lf %s\n", hp, j.xinc, unit);
     else
         rtfprintf(f, "Angular increment = %.4lf deg\n", j.anginc);
-    if (t.maxdepth > 0) {
-        char d[tickchars + 1];
-        tickstext(t.maxdepth, t.places, false, d);
-        rtfprintf(f, "Largest depth of cut = %s %s\n", d, unit);
-    }
+    if (t.maxdepth > 0)
+        rtfprintf(f, "Largest depth of cut = %.*lf %s\n", hp, depthof(t), unit);
     if (t.thin) {
         char thin[160];
         rtfprintf(f, "Thin stock: %s\n", thintext(t, unit, thin, sizeof thin));
@@ -85,7 +91,8 @@ int labelwidth(const cuttable &t)
         most = t.rows[i].passes > most ? t.rows[i].passes : most;
     const int w = haspasses(t) ? rtsnprintf(label, sizeof label, "%ld.%d", t.cuts - 1, most)
                                : rtsnprintf(label, sizeof label, "%ld", t.cuts - 1);
-    return w > 3 ? w : 3;
+    const int room = haspasses(t) ? w + 1 : w;
+    return room > 3 ? room : 3;
 }
 
 void label(const cutrow &c, char (&out)[48])
@@ -157,11 +164,8 @@ bool writecutcsv(rtfile *f, const jobvals &j, const cutopts &o, const char *unit
         rtfprintf(f, ", X increment %.*lf", hp, j.xinc);
     else
         rtfprintf(f, ", angular increment %.4lf deg", j.anginc);
-    if (t.maxdepth > 0) {
-        char d[tickchars + 1];
-        tickstext(t.maxdepth, t.places, false, d);
-        rtfprintf(f, ", largest depth of cut %s", d);
-    }
+    if (t.maxdepth > 0)
+        rtfprintf(f, ", largest depth of cut %.*lf", hp, depthof(t));
     rtfprintf(f, "\n# XF along the bed from the end face toward the chuck; YF radial below the "
                  "stock's surface; %s\n",
               j.nose != 0 ? "the tool's imaginary point" : "the tool's point");

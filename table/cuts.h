@@ -42,7 +42,7 @@ struct cutrow {
 };
 
 // Room for the longest table the engine makes, passes and all.
-constexpr long maxcutrows = maxcuts;
+constexpr long maxcutrows = 2 * maxcuts;
 
 // A table made into its caller's rows.
 struct cuttable {

@@ -79,7 +79,7 @@ class Install(unittest.TestCase):
         self.assertIn(b"<svg", drawn.stdout)
         with gzip.open(os.path.join(root, "usr/share/man/man1/sphtab.1.gz")) as f:
             self.assertTrue(f.read().startswith(b".TH SPHTAB 1"))
-        tab = subprocess.run([os.path.join(root, "usr/bin/sphtab"), "-d", "1", "-o", "-"],
+        tab = subprocess.run([os.path.join(root, "usr/bin/sphtab"), "--classic", "-d", "1", "-o", "-"],
                              capture_output=True, timeout=60)
         self.assertEqual((tab.returncode, tab.stdout), (0, fixture("angle-default.out")))
 

@@ -42,7 +42,9 @@ JOBS = {
     "thinner stock": ("-d", "1", "-s", "0.8", "-x", "0.02"),
     "twelve times wider": ("-d", "1", "-s", "12", "-x", "0.02"),
     "small ball, large bar": ("-d", "0.25", "-s", "3"),
-    "a round nose": ("-d", "1", "-r", "0.05", "-x", "0.05"),
+    # sphturn's table: its first row is not the centreline cut, whose nose
+    # starts left of the end face (a drawing the outline's own case covers).
+    "a round nose": ("--classic", "-d", "1", "-r", "0.05", "-x", "0.05"),
     "millimetres": ("-u", "mm", "-d", "30", "-s", "32", "-x", "0.5"),
     "the largest table": ("-d", "1998.8", "-x", "0.0305"),
 }

@@ -82,6 +82,8 @@ class Sphtab(unittest.TestCase):
             (("-d", "1", "-r", "0.1", "-x", "1e-300"), 1,
              "sphtab: TOO MANY CUTS: USE A LARGER INCREMENT (the smallest that fits: 0.0001 in)"),
             (("-d", "30", "-u", "mm", "-a", "0.001"), 1,
+             "sphtab: TOO MANY CUTS: USE A LARGER INCREMENT (the smallest that fits: 0.0014 deg)"),
+            (("-d", "30", "-u", "mm", "-a", "0.001", "--classic"), 1,
              "sphtab: TOO MANY CUTS: USE A LARGER INCREMENT (the smallest that fits: 0.0028 deg)"),
             # A nosed table whose every position is below the axis.
             (("-d", "1", "-r", "0.1", "-x", "1", "--classic"), 1,
