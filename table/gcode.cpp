@@ -63,7 +63,7 @@ void comments(const prog &p, const roughing &rough)
     const gcodeopts &o = p.o;
     const char *u = p.unit;
     rtfprintf(p.f, "(sphtab: a ball turned on a CNC lathe, in LinuxCNC's dialect)\n");
-    rtfprintf(p.f, "(job: a sphere of %s %s from bar of %s %s, the near half, pole to equator)\n",
+    rtfprintf(p.f, "(job: a sphere of %s %s from bar of %s %s, the near half)\n",
               len(p, j.sphdia).text, u, len(p, j.stkdia).text, u);
     if (rough.finish > 0)
         rtfprintf(p.f, "(steps: the fewest whose ridges are at most %s %s)\n",
