@@ -182,16 +182,20 @@ long passesof(const shape &g, const cuttable &t, long k)
     return d <= t.maxdepth ? 1 : static_cast<long>((d + t.maxdepth - 1) / t.maxdepth);
 }
 
-// Each deep cut's passes put before it, at its XF: the first ones each the
-// depth, the cut itself what is left.
-cutfail splitpasses(const shape &g, cuttable &t)
+// The rows of the cuts and their passes.
+long rowsof(const shape &g, const cuttable &t)
 {
     long rows = 0;
-    for (long k = 0; k < t.cuts; ++k) {
+    for (long k = 0; k < t.cuts && rows <= maxcutrows; ++k)
         rows += passesof(g, t, k);
-        if (rows > maxcutrows)
-            return cutfail::toomany;
-    }
+    return rows;
+}
+
+// Each deep cut's passes put before it, at its XF: the first ones each the
+// depth, the cut itself what is left. The rows hold them all (rowsof).
+void splitpasses(const shape &g, cuttable &t)
+{
+    long rows = rowsof(g, t);
     t.n = rows;
     for (long k = t.cuts - 1; k >= 0; --k) {
         const cutrow c = t.rows[k];
@@ -210,7 +214,6 @@ cutfail splitpasses(const shape &g, cuttable &t)
         for (long i = 0; i < n; ++i)
             t.rows[rows + i].passes = static_cast<int>(n);
     }
-    return cutfail::none;
 }
 
 // The increments of the lengths written, from the touch-off for the first
@@ -268,7 +271,7 @@ cutfail placecuts(const jobvals &j, const cutopts &o, const shape &g, cuttable &
     const cutfail f = o.finish > 0 ? finished(g, o.finish, t) : stepped(g, j.xstep ? j.xinc : j.anginc, t);
     if (f != cutfail::none)
         return f;
-    return splitpasses(g, t);
+    return rowsof(g, t) <= maxcutrows ? cutfail::none : cutfail::toomany;
 }
 
 }  // namespace
@@ -327,6 +330,7 @@ cutfail makecuts(const jobvals &j, const cutopts &o, cuttable &t)
         return f;
     }
     ridges(g, t);
+    splitpasses(g, t);
     increments(j, g, t);
     if (g.s < g.R) {
         const double c = std::sqrt(g.R * g.R - g.s * g.s);

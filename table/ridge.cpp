@@ -5,6 +5,7 @@
 #include "table/cuts.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "arith/trig.h"
 
@@ -136,6 +137,33 @@ void corners(const ridgejob &g, const cutrow *c, const envelope &e, F f)
     }
 }
 
+// The height of the material along the ray from the sphere's centre in
+// the direction a, up to where it meets the lowest edge of cuts
+// c[lo..hi], the stock's surface or the end face. Along such a ray the
+// material, once left, is not met again (the quadrants open toward the
+// pole and away from the axis), so the place is found by halving.
+double rayheight(const ridgejob &g, const cutrow *c, long lo, long hi, dir a)
+{
+    const double len = std::sqrt(a.u * a.u + a.v * a.v);
+    const double du = a.u / len, dv = a.v / len;
+    auto material = [&](double rho) {
+        const double x = g.R - rho * du, y = rho * dv;
+        if (x < 0 || y >= g.s)
+            return false;
+        for (long j = lo; j <= hi; ++j) {
+            if (y >= edge(g, c[j].at, x))
+                return false;
+        }
+        return true;
+    };
+    double in = 0, out = 2 * (g.R + g.s + g.r);
+    for (int i = 0; i < 200 && out - in > (g.R + g.s) * 0x1p-50; ++i) {
+        const double mid = (in + out) / 2;
+        (material(mid) ? in : out) = mid;
+    }
+    return in - g.R;
+}
+
 }  // namespace
 
 double bandridge(const ridgejob &g, const cutrow *c, long n, long k)
@@ -151,11 +179,18 @@ double bandridge(const ridgejob &g, const cutrow *c, long n, long k)
     envelope e;
     envelopeof(g, c, lo, hi, e);
     const dir from = contactof(g, c[k - 1].at), to = contactof(g, c[k].at);
+    // Its corners, and its ends: where the written places leave their
+    // contacts off the sphere, the ends stand too.
     double most = 0;
     corners(g, c, e, [&](dir p, double h) {
         if (past(from, p) && !past(to, p) && h > most)
             most = h;
     });
+    for (dir end : {from, to}) {
+        const double h = rayheight(g, c, lo, hi, end);
+        if (h > most)
+            most = h;
+    }
     return most;
 }
 
@@ -180,6 +215,8 @@ void poleleft(const ridgejob &g, const cutrow *c, long n, double &across, double
         if (!past(to, p) && h > high)
             high = h;
     });
+    if (const double h = rayheight(g, c, 0, hi, to); h > high)
+        high = h;
 }
 
 double angledeg(double v, double u)

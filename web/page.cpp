@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "table/table.h"
+#include "table/cuts.h"
 #include "plot/report.h"
 #include "plot/svg.h"
 #include "runtime/fmt.h"
@@ -35,19 +35,19 @@ bool make(const tabtexts &t)
     unit u;
     if (!readjob(t, fieldnames, j, u, message, sizeof message))
         return false;
-    // Every table from a fresh row: nothing of the one before carries.
-    rowvals r{};
-    static shown kept[keptrows];
-    tabrows rows{kept};
-    if (const tabfail f = maketable(j, r, rows); f != tabfail::none) {
-        tabreason(f, rows, j, unitname(u), message, sizeof message);
+    // The table a machinist cuts from, as sphtab writes it by default.
+    static cutrow rows[maxcutrows];
+    cuttable table{rows};
+    const cutopts o;
+    if (const cutfail f = makecuts(j, o, table); f != cutfail::none) {
+        cutreason(f, table, j, o, unitname(u), message, sizeof message);
         return false;
     }
-    rowsmade = rows.n;
+    rowsmade = table.n;
     rtfile *f = rtopen(reportname);
     if (!f)
         return refuse("the report cannot be written");
-    const bool ok = writereport(f, j, unitname(u), rows);
+    const bool ok = writecutreport(f, j, o, unitname(u), table);
     if (rtclose(f) != 0 || !ok) {
         char reason[128];
         rtsnprintf(message, sizeof message, "the report cannot be written: %s",

@@ -165,10 +165,10 @@ class Page(unittest.TestCase):
                 self.assertEqual(base64.b64decode(data), want)
                 self.assertEqual(report, want.decode().replace("\r\n", "\n"))
         # A second table in the same page starts afresh: after an angle
-        # table, the X table's first row has DX +0.000.
+        # table, the X table's first row is from the touch-off.
         self.job("1")
         _, report, _ = self.job("1", "", "x")
-        self.assertIn("  0    0.000   +0.000    0.500   +0.000    0.000\n", report)
+        self.assertIn("  0    0.000   +0.000    0.500   +0.500    0.000\n", report)
         self.assertEqual(self.console_errors(), [])
 
     def test_refusals_show_their_message_and_no_download(self):
@@ -183,8 +183,10 @@ class Page(unittest.TestCase):
             (("1", "", "angle", "", "in", "0.5"),
              "Nose radius: '0.5' is not 0 or more and less than the sphere's radius (0.5000 in)",
              "nose"),
-            (("1", "", "x", "1e-9"), "TOO MANY CUTS: USE A LARGER INCREMENT", None),
-            (("1.7e308", "", "x", "1e307"), "floating-point error: overflow", None),
+            (("1", "", "x", "1e-9"),
+             "TOO MANY CUTS: USE A LARGER INCREMENT (the smallest that fits: 0.0001 in)", None),
+            (("1.7e308", "", "x", "1e307"),
+             "the sphere or the stock is too large to write to 3 places", None),
         ]
         for fields, message, field in cases:
             with self.subTest(fields=fields):

@@ -59,6 +59,11 @@ class Windows(unittest.TestCase):
                            capture_output=True, timeout=900)
         self.assertEqual(p.returncode, 0, p.stderr.decode(errors="replace")[-3000:])
 
+    def test_sphtab_cuts(self):
+        p = subprocess.run([sys.executable, os.path.join(SOURCE, "tests/tab/cuts_test.py"),
+                            self.wrapper("sphtab")], env=ENV, capture_output=True, timeout=900)
+        self.assertEqual(p.returncode, 0, p.stderr.decode(errors="replace")[-3000:])
+
     def test_zip_holds_the_programs_and_a_readme_of_its_own(self):
         import zipfile
         out = os.path.join(self.dir, "zip")
