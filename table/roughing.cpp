@@ -29,22 +29,12 @@ roughing roughjob(const jobvals &j, const cutopts &co, const gcodeopts &o)
     const double a = o.allowance;
     const jobvals g = grown(j, a);
     cuttable t{rows};
-    // The ridges are the cuts' whatever their passes, and a table split
-    // into passes reads its cuts' ridges from rows that are passes: they
-    // come from the same table taken whole.
-    double ridge = -1;
-    if (co.maxdepth > 0) {
-        cutopts whole = co;
-        whole.maxdepth = 0;
-        if (makecuts(g, whole, t) == cutfail::none)
-            ridge = t.ridge;
-    }
     if (const cutfail f = makecuts(g, co, t); f != cutfail::none) {
         out.why = cutreason(f, t, g, co, o.metric ? "mm" : "in", why, sizeof why);
         return out;
     }
     out.cuts = t.cuts;
-    out.ridge = ridge >= 0 ? ridge : t.ridge;
+    out.ridge = t.ridge;
     // The table's places are the grown sphere's, from its pole: XF less
     // the allowance is the end face's. A pass off the end face, or at the
     // bar's radius, cuts nothing.
