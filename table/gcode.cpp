@@ -123,6 +123,7 @@ void setup(const prog &p)
     const gcodeopts &o = p.o;
     rtfprintf(p.f, "G18 %s %s G90 G40 G95\n", o.radiusmode ? "G8" : "G7", o.metric ? "G21" : "G20");
     if (o.comp) {
+        rtfprintf(p.f, "(tool 1, its nose radius and orientation written to the tool table)\n");
         rtfprintf(p.f, "T1 M6\n");
         rtfprintf(p.f, "G10 L1 P1 R%s Q2\n", len(p, p.j.nose).text);
     }
