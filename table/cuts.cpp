@@ -274,6 +274,33 @@ cutfail placecuts(const jobvals &j, const cutopts &o, const shape &g, cuttable &
     return rowsof(g, t) <= maxcutrows ? cutfail::none : cutfail::toomany;
 }
 
+// The smallest increment, as the header writes it (four decimals, rounded
+// up), whose table is not too long; 0 if none is found. The positions
+// short of the last cut, with the first and the last, fill the table at
+// the distance over the rows less one: from there up by the header's last
+// place until the table, passes and all, fits.
+double smallestfit(const jobvals &j, const cutopts &o, const shape &g, const cuttable &t)
+{
+    const exact last = lastcut(g);
+    const double end = g.xs ? last.X : last.angle;
+    const double least = end / static_cast<double>(maxcutrows - 1);
+    if (!(least < 1e12))
+        return 0;
+    const double units = least * 1e4;
+    auto up = static_cast<long long>(units);
+    if (static_cast<double>(up) < units)
+        ++up;
+    cuttable trial = t;
+    jobvals k = j;
+    double &step = k.xstep ? k.xinc : k.anginc;
+    for (int i = 0; i < 100; ++i, ++up) {
+        step = static_cast<double>(up) / 1e4;
+        if (placecuts(k, o, g, trial) == cutfail::none)
+            return step;
+    }
+    return 0;
+}
+
 }  // namespace
 
 cutfail makecuts(const jobvals &j, const cutopts &o, cuttable &t)
@@ -303,30 +330,8 @@ cutfail makecuts(const jobvals &j, const cutopts &o, cuttable &t)
     if (o.finish > 0 && !(o.finish * g.scale * 10 >= 1))
         return cutfail::finishfine;
     if (cutfail f = placecuts(j, o, g, t); f != cutfail::none) {
-        if (f == cutfail::toomany && o.finish == 0) {
-            // The smallest increment that fits, as the header writes it.
-            cuttable trial = t;
-            jobvals k = j;
-            double &step = k.xstep ? k.xinc : k.anginc;
-            const double whole = g.xs ? lastcut(g).X : lastcut(g).angle;
-            double lo = inc, hi = whole;
-            step = hi;
-            if (placecuts(k, o, g, trial) == cutfail::none) {
-                for (int i = 0; i < 200 && lo < hi * (1 - 0x1p-40); ++i) {
-                    const double m = std::sqrt(lo) * std::sqrt(hi);
-                    if (!(m > lo && m < hi))
-                        break;
-                    step = m;
-                    (placecuts(k, o, g, trial) == cutfail::none ? hi : lo) = m;
-                }
-                const double units = hi * 1e4;
-                auto up = static_cast<long long>(units);
-                if (static_cast<double>(up) < units)
-                    ++up;
-                step = static_cast<double>(up) / 1e4;
-                t.fits = placecuts(k, o, g, trial) == cutfail::none ? step : hi;
-            }
-        }
+        if (f == cutfail::toomany && o.finish == 0)
+            t.fits = smallestfit(j, o, g, t);
         return f;
     }
     ridges(g, t);

@@ -252,6 +252,24 @@ class Sphtab(unittest.TestCase):
                                  (0, b"", ""))
                 self.assertEqual(self.read(), theirs)
 
+    def test_sphplot_reads_the_machinists_table(self):
+        # Its legend, its places, its passes (drawn as their cut), thin
+        # stock, a finish and a nose: the drawing has a step for each cut.
+        if not SPHPLOT:
+            self.skipTest("no sphplot given")
+        for args in (("-d", "1", "-s", "1.25", "-a", "10", "--max-depth", "0.1"),
+                     ("-d", "1", "-s", "1.25", "-x", "0.05", "--places", "5"),
+                     ("-d", "1", "-s", "0.5"), ("-d", "1", "-s", "1.25", "-f", "0.004"),
+                     ("-u", "mm", "-d", "30", "-s", "32", "-r", "0.4", "-a", "6", "--places", "4")):
+            with self.subTest(args=args):
+                self.assertEqual(self.run_tab(*args)[0], 0)
+                p = subprocess.run([SPHPLOT, "SPHTURN.OUT"], cwd=self.dir, capture_output=True,
+                                   timeout=60)
+                self.assertEqual(p.returncode, 0, p.stderr)
+                cuts = len(re.findall(rb"^ +\d+ ", self.read(), re.M))
+                steps = re.search(r'<path id="outline" d="([^"]+)"', p.stdout.decode()).group(1)
+                self.assertLessEqual(abs(len(re.findall("H", steps)) - cuts), 1, args)
+
     def test_sphplot_draws_millimetres_and_the_nose(self):
         if not SPHPLOT:
             self.skipTest("no sphplot given")

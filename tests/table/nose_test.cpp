@@ -7,24 +7,12 @@
 #include <cstring>
 
 #include "table/table.h"
+#include "tests/table/testjob.h"
 
 namespace {
 
 // Room for two tables side by side.
 shown store[2][keptrows];
-
-jobvals nosejob(double sph, double stk, double nose, bool xs, double inc)
-{
-    jobvals j{};
-    j.sphdia = sph;
-    j.stkdia = stk;
-    j.sphrad = sph * 0.5;
-    j.stkrad = stk * 0.5;
-    j.xstep = xs ? 1 : 0;
-    (xs ? j.xinc : j.anginc) = inc;
-    j.nose = nose;
-    return j;
-}
 
 TEST(Nose, EveryRowsCircleTouchesTheSphere)
 {
@@ -34,7 +22,7 @@ TEST(Nose, EveryRowsCircleTouchesTheSphere)
             for (bool xs : {false, true}) {
                 for (double step : {0.5, 3.0, 7.0}) {
                     const double R = sph * 0.5, nose = R * part;
-                    jobvals j = nosejob(sph, sph * 1.5, nose, xs, xs ? step * sph / 90 : step);
+                    jobvals j = testjob(sph, sph * 1.5, nose, xs, xs ? step * sph / 90 : step);
                     rowvals r{};
                     tabrows t{store[0]};
                     ASSERT_EQ(maketable(j, r, t), tabfail::none);
@@ -72,7 +60,7 @@ TEST(Nose, RowsNearThePoleAreLeftOut)
     // A 1 in ball, a 0.03 in nose, 0.02 in steps: at XF 0 the point would
     // be 0.03 below the axis; the first row written is at 0.02, N 0, with
     // increments of 0.
-    jobvals j = nosejob(1, 1, 0.03, true, 0.02);
+    jobvals j = testjob(1, 1, 0.03, true, 0.02);
     rowvals r{};
     tabrows t{store[0]};
     ASSERT_EQ(maketable(j, r, t), tabfail::none);
@@ -84,7 +72,7 @@ TEST(Nose, RowsNearThePoleAreLeftOut)
     EXPECT_NEAR(t.kept[t.n - 1].XF, 0.52, 1e-12);
 
     // Angles: sin(theta) (R + r) < r for theta below asin(r / (R + r)).
-    j = nosejob(1, 1, 0.25, false, 5);
+    j = testjob(1, 1, 0.25, false, 5);
     ASSERT_EQ(maketable(j, r, t), tabfail::none);
     EXPECT_EQ(t.n, 19 - 4);  // 0 to 15 degrees left out: sin 20 > 1/3
     EXPECT_NEAR(t.kept[t.n - 1].WD, 1.0, 1e-15);
@@ -93,7 +81,7 @@ TEST(Nose, RowsNearThePoleAreLeftOut)
 TEST(Nose, ZeroIsTheSharpToolToTheBit)
 {
     for (bool xs : {false, true}) {
-        jobvals j = nosejob(12.75, 13, 0, xs, xs ? 0.001 : 0.25);
+        jobvals j = testjob(12.75, 13, 0, xs, xs ? 0.001 : 0.25);
         rowvals r{};
         tabrows sharp{store[0]};
         ASSERT_EQ(maketable(j, r, sharp), tabfail::none);
@@ -113,11 +101,11 @@ TEST(Nose, TinyStepsBoundedByTheStepCount)
 {
     // A step too small to move the position at all: every position is the
     // pole's, left out, and the table is refused rather than endless.
-    jobvals j = nosejob(1, 1, 0.1, true, 1e-300);
+    jobvals j = testjob(1, 1, 0.1, true, 1e-300);
     rowvals r{};
     tabrows t{store[0]};
     EXPECT_EQ(maketable(j, r, t), tabfail::toomany);
-    j = nosejob(1, 1, 0.1, false, 1e-300);
+    j = testjob(1, 1, 0.1, false, 1e-300);
     EXPECT_EQ(maketable(j, r, t), tabfail::toomany);
 }
 
