@@ -187,6 +187,10 @@ bool readreport(const std::string &text, report &r, std::string &error)
     ++at;
     if (need(at) && headerline(lines[at], "Largest depth of cut", u, finish))
         ++at;
+    if (need(at) && headerline(lines[at], "Tool width", u, finish))
+        ++at;
+    if (need(at) && startswith(lines[at], "Neck diameter = "))
+        ++at;
     if (need(at) && startswith(lines[at], "Thin stock: "))
         ++at;
     if (!need(at) || !lines[at].empty())

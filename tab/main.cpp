@@ -43,6 +43,11 @@ constexpr const char *usage =
     "                     instead of a constant step\n"
     "      --max-depth D  a cut deeper than D taken in passes of at most D\n"
     "      --places N     decimals of every length written, 3 to 5 (default 3)\n"
+    "  -n, --neck D       the whole ball: the far half down to a neck of diameter D\n"
+    "      --neck-length L  the neck's length past the ball (default: a quarter\n"
+    "                     of the sphere's diameter)\n"
+    "  -w, --width W      a square-ended tool W wide (corners of the nose radius);\n"
+    "                     XF is its chuck-side face\n"
     "      --classic      sphturn's own table, to the byte (no options above)\n"
     "  -h, --help         this help\n"
     "  -V, --version      the version\n"
@@ -101,8 +106,9 @@ bool writeto(const char *name, W write)
 bool classic(const taboptions &o, const jobvals &j, unit u, const char *output)
 {
     char msg[512];
-    if (o.finish || o.maxdepth || o.places)
-        refuse(status_usage, "--classic takes none of --finish, --max-depth and --places");
+    if (o.finish || o.maxdepth || o.places || o.neck || o.necklength || o.width)
+        refuse(status_usage, "--classic takes none of --finish, --max-depth, --places, --neck, "
+                             "--neck-length and --width");
     rowvals r{};
     static shown kept[keptrows];
     tabrows t{kept};
@@ -115,13 +121,15 @@ bool classic(const taboptions &o, const jobvals &j, unit u, const char *output)
 }
 
 // The machinist's table's options.
-cutopts cutoptsof(const taboptions &o, unit u)
+cutopts cutoptsof(const taboptions &o, const jobvals &j, unit u)
 {
     char msg[512];
     cutopts co;
-    const cuttexts texts{o.finish, o.maxdepth, o.places, o.job.angle || o.job.xstep};
-    const cutnames names{"--finish", "--max-depth", "--places", "--angle", "--xstep"};
-    if (!readcutopts(texts, names, u, co, msg, sizeof msg))
+    const cuttexts texts{o.finish, o.maxdepth, o.places, o.job.angle || o.job.xstep,
+                         o.neck, o.necklength, o.width};
+    const cutnames names{"--finish", "--max-depth", "--places", "--angle", "--xstep",
+                         "--neck", "--neck-length", "--width"};
+    if (!readcutopts(texts, names, j, u, co, msg, sizeof msg))
         refuse(status_usage, msg);
     return co;
 }
@@ -145,7 +153,7 @@ void cutsof(const jobvals &j, const cutopts &co, unit u, cuttable &t)
 // The table a machinist cuts from.
 bool machinist(const taboptions &o, const jobvals &j, unit u, const char *output)
 {
-    const cutopts co = cutoptsof(o, u);
+    const cutopts co = cutoptsof(o, j, u);
     static cutrow rows[maxcutrows];
     cuttable t{rows};
     cutsof(j, co, u, t);
@@ -165,16 +173,18 @@ bool program(const taboptions &o, const jobvals &j, unit u, const char *output)
                                    : "give --classic or --gcode, not both");
     if (o.places)
         refuse(status_usage, "--places is the report's: a program has 5 decimals in inches, 4 in mm");
+    if (o.width)
+        refuse(status_usage, "--width is the table's: a program is for a point or a round nose");
     gcodeopts g;
     if (!readgcode(o.gtexts, j, u, g, msg, sizeof msg))
         refuse(status_usage, msg);
-    cutopts co = cutoptsof(o, u);
+    cutopts co = cutoptsof(o, j, u);
     co.places = gcodeplaces(g);
     g.maxdepth = co.maxdepth;
     static cutrow rows[maxcutrows];
     cuttable t{rows};
     cutsof(j, co, u, t);
-    const roughing rough = roughjob(j, co, g);
+    const roughing rough = roughjob(j, co, g, t);
     if (rough.why)
         refuse(status_failed, rough.why);
     return writeto(output, [&](rtfile *f) { return writegcode(f, j, g, rough); });

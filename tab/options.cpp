@@ -9,7 +9,7 @@
 namespace {
 
 enum class id { sphere, stock, angle, xstep, nose, units, output, csv, help, version,
-                finish, maxdepth, places, classic,
+                finish, maxdepth, places, classic, neck, necklength, width,
                 gcode, radiusmode, comp, feed, finishfeed, rpm, css, maxrpm, allowance };
 
 struct option {
@@ -27,6 +27,8 @@ constexpr option options[] = {
     {'h', "help", false, id::help},    {'V', "version", false, id::version},
     {'f', "finish", true, id::finish}, {0, "max-depth", true, id::maxdepth},
     {0, "places", true, id::places},   {0, "classic", false, id::classic},
+    {'n', "neck", true, id::neck},     {0, "neck-length", true, id::necklength},
+    {'w', "width", true, id::width},
     // The program for a CNC lathe.
     {0, "gcode", false, id::gcode},            {0, "radius-mode", false, id::radiusmode},
     {0, "comp", false, id::comp},              {0, "feed", true, id::feed},
@@ -53,6 +55,9 @@ void take(taboptions &o, const option &opt, const char *value)
     case id::maxdepth: o.maxdepth = value; break;
     case id::places: o.places = value; break;
     case id::classic: o.classic = true; break;
+    case id::neck: o.neck = value; break;
+    case id::necklength: o.necklength = value; break;
+    case id::width: o.width = value; break;
     case id::gcode: o.gcode = true; break;
     case id::radiusmode: o.gtexts.radiusmode = true; break;
     case id::comp: o.gtexts.comp = true; break;

@@ -14,6 +14,7 @@ struct taboptions {
     bool csv, help, version;
     // The machinist's table: null for one not given.
     const char *finish, *maxdepth, *places;
+    const char *neck, *necklength, *width;  // the whole ball
     bool classic;  // sphturn's table instead, to the byte
     bool gcode;        // the program instead of the report
     gcodetexts gtexts;  // its options' texts

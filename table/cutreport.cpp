@@ -49,6 +49,11 @@ void header(rtfile *f, const jobvals &j, const cutopts &o, const char *unit, con
         rtfprintf(f, "Angular increment = %.4lf deg\n", j.anginc);
     if (t.maxdepth > 0)
         rtfprintf(f, "Largest depth of cut = %.*lf %s\n", hp, depthof(t), unit);
+    if (o.width > 0)
+        rtfprintf(f, "Tool width = %.*lf %s\n", hp, o.width, unit);
+    if (o.neck > 0)
+        rtfprintf(f, "Neck diameter = %.*lf %s, length %.*lf %s\n", hp, o.neck, unit, hp, t.necklength,
+                  unit);
     if (t.thin) {
         char thin[160];
         rtfprintf(f, "Thin stock: %s\n", thintext(t, unit, thin, sizeof thin));
@@ -56,7 +61,7 @@ void header(rtfile *f, const jobvals &j, const cutopts &o, const char *unit, con
     rtfprintf(f, "\n");
 }
 
-void legend(rtfile *f, const jobvals &j, const cuttable &t)
+void legend(rtfile *f, const jobvals &j, const cutopts &o, const cuttable &t)
 {
     rtfprintf(f, "N  = cut number, in the order the cuts are taken, from the pole\n");
     if (haspasses(t))
@@ -69,7 +74,11 @@ void legend(rtfile *f, const jobvals &j, const cuttable &t)
     rtfprintf(f, "DY = YF less the row before's (the first row's: from the touch-off, YF 0)\n");
     rtfprintf(f, "WD = work diameter at the cut: the stock's diameter less twice YF\n");
     rtfprintf(f, "Each cut turns from the end face toward the chuck, at YF, up to XF.\n");
-    if (j.nose != 0)
+    if (o.width > 0)
+        rtfprintf(f, "XF is the chuck-side face of the square-ended tool and YF its end, set by\n"
+                     "touching off on the end face and on the stock's diameter; the near half\n"
+                     "is cut by its chuck-side corner, the far half by its tailstock-side one.\n");
+    else if (j.nose != 0)
         rtfprintf(f, "XF and YF are the tool's imaginary point, where the tangents to its nose\n"
                      "on its chuck side and on its axis side meet, set by touching off on the\n"
                      "end face and on the stock's diameter; WD is that point's diameter, a\n"
@@ -79,6 +88,16 @@ void legend(rtfile *f, const jobvals &j, const cuttable &t)
                      "on the stock's diameter.\n");
     rtfprintf(f, "A ridge is the height, along the sphere's normal, of what a cut's band\n"
                  "leaves standing above the sphere, for the file.\n");
+    if (o.neck > 0) {
+        char n0[48], n1[48];
+        rtsnprintf(n0, sizeof n0, "%ld", t.farfrom);
+        rtsnprintf(n1, sizeof n1, "%ld", t.neckrow);
+        rtfprintf(f, "From cut %s on, the far half is cut by the tool's tailstock side, each cut\n"
+                     "from its XF toward the chuck to the neck's end (cut %s, where the neck\n"
+                     "ends); a deep one in passes as above. The far half needs a tool with\n"
+                     "clearance on its tailstock side: a parting or grooving tool, or a round\n"
+                     "insert on a neutral holder.\n", n0, n1);
+    }
 }
 
 // The widest cut number written: the last cut's, and with passes a point
@@ -123,12 +142,21 @@ bool rows(rtfile *f, const cuttable &t)
     return !failed;
 }
 
-void summary(rtfile *f, const jobvals &j, const char *unit, const cuttable &t)
+void summary(rtfile *f, const jobvals &j, const cutopts &o, const char *unit, const cuttable &t)
 {
     rtfprintf(f, "\nLargest ridge = %.*lf %s, at cut %ld\n", ridgeplaces(t), t.ridge, unit, t.ridgecut);
     if (j.nose != 0)
         rtfprintf(f, "Left at the pole for the file: a pip %.*lf %s across, %.*lf %s high\n", t.places,
                   t.pipwidth, unit, ridgeplaces(t), t.pipheight, unit);
+    if (o.neck > 0 && t.partoff < 2 * j.sphrad)
+        rtfprintf(f, "Part off in the neck at XF %.*lf, its end: short of the far pole (XF %.*lf),\n"
+                     "it cuts the ball there; give a longer --neck-length\n",
+                  t.places, t.partoff, t.places, 2 * j.sphrad);
+    else if (o.neck > 0)
+        rtfprintf(f, "Part off in the neck at XF %.*lf: the stub left on the ball, %.*lf %s across,\n"
+                     "stands %.*lf %s above the sphere, to finish\n",
+                  t.places, t.partoff, t.places, t.stubwidth, unit, ridgeplaces(t),
+                  t.stubheight > 0 ? t.stubheight : 0.0, unit);
 }
 
 }  // namespace
@@ -144,9 +172,9 @@ bool writecutreport(rtfile *f, const jobvals &j, const cutopts &o, const char *u
                     const cuttable &t)
 {
     header(f, j, o, unit, t);
-    legend(f, j, t);
+    legend(f, j, o, t);
     const bool ok = rows(f, t);
-    summary(f, j, unit, t);
+    summary(f, j, o, unit, t);
     return ok;
 }
 
@@ -173,7 +201,13 @@ bool writecutcsv(rtfile *f, const jobvals &j, const cutopts &o, const char *unit
         char thin[160];
         rtfprintf(f, "# thin stock: %s\n", thintext(t, unit, thin, sizeof thin));
     }
-    rtfprintf(f, "N,PASS,XF,DX,YF,DY,WD,ANGLE,RIDGE\n");
+    if (o.width > 0)
+        rtfprintf(f, "# tool width %.*lf: XF its chuck-side face\n", hp, o.width);
+    if (o.neck > 0)
+        rtfprintf(f, "# neck diameter %.*lf, length %.*lf; part off at XF %.*lf\n", hp, o.neck, hp,
+                  t.necklength, t.places, t.partoff);
+    rtfprintf(f, "N,PASS,XF,DX,YF,DY,WD,ANGLE,RIDGE%s\n", o.neck > 0 ? ",HALF" : "");
+    static const char *const halves[] = {"near", "far", "neck"};
     bool failed = false;
     for (long i = 0; i < t.n; ++i) {
         const cutrow &c = t.rows[i];
@@ -184,8 +218,9 @@ bool writecutcsv(rtfile *f, const jobvals &j, const cutopts &o, const char *unit
         tickstext(c.YF, t.places, false, yf);
         tickstext(c.DY, t.places, true, dy);
         tickstext(c.WD, t.places, false, wd);
-        failed |= rtfprintf(f, "%ld,%d,%s,%s,%s,%s,%s,%.*lf,%.*lf\n", c.N, c.pass, xf, dx, yf, dy, wd,
-                            t.places, c.angle, ridgeplaces(t), c.ridge) < 0;
+        failed |= rtfprintf(f, "%ld,%d,%s,%s,%s,%s,%s,%.*lf,%.*lf%s%s\n", c.N, c.pass, xf, dx, yf, dy, wd,
+                            t.places, c.angle, ridgeplaces(t), c.ridge, o.neck > 0 ? "," : "",
+                            o.neck > 0 ? halves[static_cast<int>(c.side)] : "") < 0;
     }
     return !failed;
 }

@@ -6,96 +6,10 @@
 #include <initializer_list>
 
 #include "arith/trig.h"
+#include "table/cutgeom.h"
 #include "runtime/fmt.h"
 
 namespace {
-
-// The job's shape, and the places written.
-struct shape {
-    double R, r, s, Rn;  // sphere, nose, stock radii; R + r
-    double scale;        // 10^places
-    bool xs;             // constant X steps (or a finish, which steps in X)
-};
-
-// The largest count of the last place a length may take: a double holds
-// every count up to it exactly.
-constexpr double largestticks = 0x1p52;
-
-constexpr double degree = 0.017453292519943295;  // pi / 180
-
-std::int64_t ticksof(double v, double scale)
-{
-    const double t = v * scale;
-    return static_cast<std::int64_t>(t < 0 ? t - 0.5 : t + 0.5);
-}
-
-// A cut where it touches the sphere, before its lengths are rounded: the
-// tool's point at X, y from the axis, and its contact's angle.
-struct exact {
-    double X, y, angle;
-};
-
-// The cut whose imaginary point is at X along the bed: its nose's centre is
-// R + r from the sphere's, r back along the bed and r up from the point.
-exact xcut(const shape &g, double X)
-{
-    const double dx = X - g.Rn;
-    const double under = g.Rn * g.Rn - dx * dx;
-    const double yc = std::sqrt(under > 0 ? under : 0);
-    return {X, yc - g.r, angledeg(yc, -dx)};
-}
-
-// The cut whose contact is at deg from the pole.
-exact anglecut(const shape &g, double deg)
-{
-    const double t = deg * degree;
-    return {g.R - g.Rn * crcos(t) + g.r, g.Rn * crsin(t) - g.r, deg};
-}
-
-// The centreline cut: the point on the axis, the nose touching the sphere.
-exact centreline(const shape &g)
-{
-    const double u = std::sqrt(g.R * (g.R + 2 * g.r));  // from the centre to the nose's, along the bed
-    return {g.r * g.r / (g.Rn + u), 0, angledeg(g.r, u)};
-}
-
-// The last cut: at the equator, or where a thinner stock meets the sphere.
-exact lastcut(const shape &g)
-{
-    if (g.s >= g.R)
-        return {g.Rn, g.R, 90};
-    const double c = std::sqrt(g.R * g.R - g.s * g.s);  // R cos, R sin is s
-    return {g.R - g.Rn * c / g.R + g.r, g.Rn * g.s / g.R - g.r, angledeg(g.s, c)};
-}
-
-// The cut written: its lengths rounded once to the places.
-cutrow written(const shape &g, const exact &e, long N)
-{
-    cutrow c{};
-    c.N = N;
-    c.pass = c.passes = 1;
-    c.XF = ticksof(e.X, g.scale);
-    c.YF = ticksof(g.s - e.y, g.scale);
-    c.angle = e.angle;
-    c.at = {static_cast<double>(c.XF) / g.scale, g.s - static_cast<double>(c.YF) / g.scale};
-    return c;
-}
-
-// Adds the cut e to t, unless it writes as the cut before it does; false
-// when the table is full.
-bool put(const shape &g, cuttable &t, const exact &e)
-{
-    cutrow c = written(g, e, t.cuts);
-    if (t.cuts > 0) {
-        const cutrow &p = t.rows[t.cuts - 1];
-        if (p.XF == c.XF && p.YF == c.YF)
-            return true;
-    }
-    if (t.cuts == maxcutrows)
-        return false;
-    t.rows[t.cuts++] = c;
-    return true;
-}
 
 // The constant step's cuts after the first: the k-th at k times the step,
 // short of the last cut, then the last. A nose's positions before its
@@ -157,19 +71,27 @@ cutfail finished(const shape &g, double h, cuttable &t)
 }
 
 // The depth cut k takes below what the cuts before it left, in the last
-// place: from the stock's surface down to its quadrant's lowest edge past
-// the cut before's XF.
+// place. In the near half: from the stock's surface down to its quadrant's
+// lowest edge past the cut before's XF. In the far half, whose cuts each
+// run on to the neck: the first from the stock's surface, each other from
+// the cut before's depth. The neck's row takes nothing more.
 std::int64_t depthof(const shape &g, const cuttable &t, long k)
 {
-    const toolat &c = t.rows[k].at, &p = t.rows[k - 1].at;
-    const double cx = c.X - g.r;
-    double lift = 0;
-    if (p.X > cx) {
-        const double u = p.X - cx;
-        const double under = g.r * g.r - u * u;
-        lift = g.r - std::sqrt(under > 0 ? under : 0);
+    const cutrow &row = t.rows[k];
+    std::int64_t depth = 0;
+    if (row.side == cuthalf::far) {
+        depth = k == t.farfrom ? row.YF : row.YF - t.rows[k - 1].YF;
+    } else if (row.side == cuthalf::near) {
+        const toolat &c = row.at, &p = t.rows[k - 1].at;
+        const double cx = c.X - g.r;
+        double lift = 0;
+        if (p.X > cx) {
+            const double u = p.X - cx;
+            const double under = g.r * g.r - u * u;
+            lift = g.r - std::sqrt(under > 0 ? under : 0);
+        }
+        depth = row.YF - static_cast<std::int64_t>(lift * g.scale);
     }
-    const std::int64_t depth = t.rows[k].YF - static_cast<std::int64_t>(lift * g.scale);
     return depth > 0 ? depth : 0;
 }
 
@@ -234,20 +156,24 @@ void increments(const jobvals &j, const shape &g, cuttable &t)
 void ridges(const shape &g, cuttable &t)
 {
     const ridgejob rg = ridgeof(g);
-    for (long k = 1; k < t.cuts; ++k) {
-        t.rows[k].ridge = bandridge(rg, t.rows, t.cuts, k);
+    const long near = g.n > 0 ? t.farfrom : t.cuts;
+    for (long k = 1; k < near; ++k) {
+        t.rows[k].ridge = bandridge(rg, t.rows, near, k);
         if (t.rows[k].ridge > t.ridge) {
             t.ridge = t.rows[k].ridge;
             t.ridgecut = k;
         }
     }
     if (g.r > 0)
-        poleleft(rg, t.rows, t.cuts, t.pipwidth, t.pipheight);
+        poleleft(rg, t.rows, near, t.pipwidth, t.pipheight);
+    if (g.n > 0)
+        farridges(g, t);
 }
 
 const char *badanswer(const jobvals &j, const cutopts &o, double inc)
 {
-    for (double v : {j.sphdia, j.stkdia, inc, j.sphrad, j.stkrad, j.nose, o.finish, o.maxdepth}) {
+    for (double v : {j.sphdia, j.stkdia, inc, j.sphrad, j.stkrad, j.nose, o.finish, o.maxdepth, o.neck,
+                     o.necklength, o.width}) {
         if (std::isnan(v))
             return "invalid operation (an answer is not a number)";
         if (std::isinf(v))
@@ -268,10 +194,16 @@ cutfail placecuts(const jobvals &j, const cutopts &o, const shape &g, cuttable &
     const double u = g.r - c0.X;
     if (g.r > 0 && u > 0 && !(c0.y + g.r - std::sqrt(g.r * g.r - (u < g.r ? u * u : g.r * g.r)) < g.s))
         return cutfail::nocut;
-    const cutfail f = o.finish > 0 ? finished(g, o.finish, t) : stepped(g, j.xstep ? j.xinc : j.anginc, t);
+    const double inc = j.xstep ? j.xinc : j.anginc;
+    cutfail f = o.finish > 0 ? finished(g, o.finish, t) : stepped(g, inc, t);
+    if (f == cutfail::none && g.n > 0)
+        f = farhalf(g, o, inc, t);
     if (f != cutfail::none)
         return f;
-    return rowsof(g, t) <= maxcutrows ? cutfail::none : cutfail::toomany;
+    // The rows, passes and all; and with a neck the room for the far
+    // half's mirror.
+    const long room = g.n > 0 ? t.neckrow - t.farfrom : 0;
+    return rowsof(g, t) + room <= maxcutrows ? cutfail::none : cutfail::toomany;
 }
 
 // The smallest increment, as the header writes it (four decimals, rounded
@@ -314,12 +246,18 @@ cutfail makecuts(const jobvals &j, const cutopts &o, cuttable &t)
         return cutfail::fault;
     if (!(inc > 0))
         return cutfail::increment;
-    shape g{j.sphrad, j.nose, j.stkrad, j.sphrad + j.nose, 1000, j.xstep != 0 || o.finish > 0};
+    const double width = o.width > 0 ? o.width : 2 * j.nose;
+    shape g{j.sphrad, j.nose, j.stkrad, j.sphrad + j.nose, 1000, j.xstep != 0 || o.finish > 0,
+            width, o.neck * 0.5};
     for (int i = minplaces; i < t.places; ++i)
         g.scale *= 10;
     if (!(g.R > 0 && g.s > 0 && g.r >= 0 && g.r < g.R))
         return cutfail::nocut;
-    const double widest = j.stkdia > 2 * g.Rn ? j.stkdia : 2 * g.Rn;
+    // The longest length written: the stock, the equator's XF, or with a
+    // neck the neck's end, at most the far pole, the tool and the neck on.
+    double widest = j.stkdia > 2 * g.Rn ? j.stkdia : 2 * g.Rn;
+    if (const double neckend = 2 * g.R + 2 * g.W + o.necklength + g.R; g.n > 0 && neckend > widest)
+        widest = neckend;
     if (!(widest * g.scale < largestticks))
         return cutfail::toolarge;
     if (o.maxdepth > 0) {

@@ -22,8 +22,20 @@ struct cutopts {
     double finish = 0;     // > 0: the steps are the fewest whose ridges are
                            // at most this, and the job's increment is not used
     double maxdepth = 0;   // > 0: a cut deeper than this is taken in passes
+    double neck = 0;       // > 0: the whole ball, the far half down to a neck
+                           // of this diameter
+    double necklength = 0; // the neck's length past the far half's last
+                           // contact; 0: a quarter of the sphere's diameter,
+                           // or the tool's width if more
+    double width = 0;      // > 0: a square-ended tool this wide, its corners
+                           // the nose radius; XF is its chuck-side face
 };
 constexpr int minplaces = 3, maxplaces = 5;
+
+// Which part of the ball a row cuts: the near half, from the pole to the
+// equator, cut by the tool's chuck side; the far half beyond it, cut by its
+// tailstock side; the neck after it.
+enum class cuthalf : char { near, far, neck };
 
 // One row: a cut, or a pass taken before it at its XF. Lengths are whole
 // counts of the last place written (XF 1234 at 3 places is 1.234), so the
@@ -39,6 +51,7 @@ struct cutrow {
                         // the sphere, along the normal (0 for cut 0)
     toolat at;          // the tool's place as written, XF and the distance
                         // from the axis, as doubles
+    cuthalf side;
 };
 
 // Room for the longest table the engine makes, passes and all.
@@ -58,6 +71,12 @@ struct cuttable {
     bool thin = false;         // the stock is thinner than the sphere: the
     double thinfrom = 0;       // ball keeps the bar's diameter between these
     double thinto = 0;         // XF
+    long farfrom = 0;          // with a neck: the first far half row, and the
+    long neckrow = 0;          // neck's
+    double partoff = 0;        // where to part off in the neck (XF), and the
+    double stubwidth = 0;      // stub it leaves on the ball: across, and how
+    double stubheight = 0;     // high above the sphere
+    double necklength = 0;     // the neck's length used
     double fits = 0;           // too many: the smallest increment (or finish)
                                // that fits, as the header writes it; 0 if none
     const char *fault = nullptr;

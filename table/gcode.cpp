@@ -63,8 +63,12 @@ void comments(const prog &p, const roughing &rough)
     const gcodeopts &o = p.o;
     const char *u = p.unit;
     rtfprintf(p.f, "(sphtab: a ball turned on a CNC lathe, in LinuxCNC's dialect)\n");
-    rtfprintf(p.f, "(job: a sphere of %s %s from bar of %s %s, the near half)\n",
-              len(p, j.sphdia).text, u, len(p, j.stkdia).text, u);
+    if (rough.neck > 0)
+        rtfprintf(p.f, "(job: a sphere of %s %s from bar of %s %s, the whole ball to a neck of %s %s)\n",
+                  len(p, j.sphdia).text, u, len(p, j.stkdia).text, u, len(p, rough.neck).text, u);
+    else
+        rtfprintf(p.f, "(job: a sphere of %s %s from bar of %s %s, the near half)\n",
+                  len(p, j.sphdia).text, u, len(p, j.stkdia).text, u);
     if (rough.finish > 0)
         rtfprintf(p.f, "(steps: the fewest whose ridges are at most %s %s)\n",
                   len(p, rough.finish).text, u);
@@ -79,6 +83,8 @@ void comments(const prog &p, const roughing &rough)
     } else {
         rtfprintf(p.f, "(tool: a sharp point, which the program moves)\n");
     }
+    if (rough.neck > 0)
+        rtfprintf(p.f, "(the far half is cut by the tool's tailstock side: it needs clearance there)\n");
     rtfprintf(p.f, "(touch-off: Z0 on the bar's end face, X0 on the axis, with that point)\n");
     rtfprintf(p.f, "(options: --units %s --sphere %s --stock %s", u, len(p, j.sphdia).text,
               len(p, j.stkdia).text);
@@ -89,6 +95,9 @@ void comments(const prog &p, const roughing &rough)
     else
         rtfprintf(p.f, " --angle %.4f", j.anginc);
     rtfprintf(p.f, " --nose %s)\n", len(p, j.nose).text);
+    if (rough.neck > 0)
+        rtfprintf(p.f, "(options: --neck %s --neck-length %s)\n", len(p, rough.neck).text,
+                  len(p, rough.necklength).text);
     rtfprintf(p.f, "(options: --allowance %s", len(p, o.allowance).text);
     if (o.maxdepth > 0)
         rtfprintf(p.f, " --max-depth %s", len(p, o.maxdepth).text);
@@ -110,12 +119,22 @@ void comments(const prog &p, const roughing &rough)
     rtfprintf(p.f, "(roughing: %ld passes for %ld cuts, leaving %s %s along the normal)\n",
               rough.n, rough.cuts, len(p, o.allowance).text, u);
     rtfprintf(p.f, "(and ridges of at most %s %s above that)\n", len(p, rough.ridge).text, u);
-    rtfprintf(p.f, "(finishing: one arc from the pole to %s%s)\n",
-              j.stkrad < j.sphrad ? "where the sphere meets the bar" : "the equator",
-              j.nose > 0 && !o.comp ? ", from the pip the centreline cut leaves" : "");
-    rtfprintf(p.f, "(part off: not done here; the far half is not turned,)\n");
-    rtfprintf(p.f, "(the equator is at Z%s and the far pole at Z%s)\n", zword(p, j.sphrad).text,
-              zword(p, j.sphdia).text);
+    const bool thin = j.stkrad < j.sphrad;
+    rtfprintf(p.f, "(finishing: %s from the pole%s to %s%s)\n",
+              thin && rough.neck > 0 ? "two arcs, either side of the bar's band," : "one arc",
+              j.nose > 0 && !o.comp ? ", from the pip the centreline cut leaves," : "",
+              rough.neck > 0 ? "the neck, then along it" : thin ? "where the sphere meets the bar" : "the equator",
+              "");
+    if (rough.neck > 0) {
+        rtfprintf(p.f, "(part off: not done here; part off in the neck at Z%s,)\n",
+                  zword(p, rough.partoff).text);
+        rtfprintf(p.f, "(leaving a stub %s %s across and %s %s high on the ball)\n",
+                  len(p, rough.stubwidth).text, u, len(p, rough.stubheight).text, u);
+    } else {
+        rtfprintf(p.f, "(part off: not done here; the far half is not turned,)\n");
+        rtfprintf(p.f, "(the equator is at Z%s and the far pole at Z%s)\n", zword(p, j.sphrad).text,
+                  zword(p, j.sphdia).text);
+    }
 }
 
 void setup(const prog &p)
@@ -136,78 +155,161 @@ void setup(const prog &p)
         rtfprintf(p.f, "G97 S%g M3\n", o.rpm);
 }
 
-// Each pass: down to its radius in the air off the end face, fed along
-// toward the chuck to its XF, and fed out up the face it leaves, whose
-// corner a nose rounds and the way out squares; then back off the end.
+// Each near pass: down to its radius in the air off the end face, fed
+// along toward the chuck to its XF, and fed out up the face it leaves,
+// whose corner a nose rounds and the way out squares; then back off the
+// end. Each far pass: along above the bar to its XF, plunged to its radius
+// (the tool's tailstock side against the sphere), fed along toward the
+// chuck to the neck's end and out; then back off the end.
 void roughpasses(const prog &p, const roughing &rough)
 {
     rtfprintf(p.f, "(roughing)\n");
     const word out = xword(p, p.j.stkrad + p.clear);
     const word off = len(p, p.clear);
+    const char *feed = nullptr;
+    char feedword[wordsize + 2];
+    rtsnprintf(feedword, sizeof feedword, " F%s", len(p, p.o.feed).text);
+    bool far = false;
     for (long i = 0; i < rough.n; ++i) {
         const roughpass &s = rough.pass[i];
-        rtfprintf(p.f, "G0 X%s\n", xword(p, s.y).text);
-        if (i == 0)
-            rtfprintf(p.f, "G1 Z%s F%s\n", zword(p, s.XF).text, len(p, p.o.feed).text);
-        else
-            rtfprintf(p.f, "G1 Z%s\n", zword(p, s.XF).text);
+        feed = i == 0 ? feedword : "";
+        if (!s.far) {
+            rtfprintf(p.f, "G0 X%s\n", xword(p, s.y).text);
+            rtfprintf(p.f, "G1 Z%s%s\n", zword(p, s.XF).text, feed);
+            rtfprintf(p.f, "G1 X%s\n", out.text);
+            rtfprintf(p.f, "G0 Z%s\n", off.text);
+            continue;
+        }
+        far = true;
+        rtfprintf(p.f, "G0 Z%s\n", zword(p, s.XF).text);
+        rtfprintf(p.f, "G1 X%s%s\n", xword(p, s.y).text, feed);
+        if (s.XF < rough.neckend)
+            rtfprintf(p.f, "G1 Z%s\n", zword(p, rough.neckend).text);
         rtfprintf(p.f, "G1 X%s\n", out.text);
-        rtfprintf(p.f, "G0 Z%s\n", off.text);
     }
+    if (far)
+        rtfprintf(p.f, "G0 Z%s\n", off.text);
 }
 
-// Where the finishing ends: the angle from the pole of the sphere's
-// point where it meets the bar, the equator unless the bar is thinner.
-// Beyond it the ball keeps the bar's diameter.
-double lastangle(const jobvals &j)
+// Where the sphere is finished: contact angles from the pole, a span to
+// the equator or to where a thinner bar meets the sphere, and with a neck
+// on to the neck, the bar's band (if any) between two spans.
+struct spans {
+    double nearend;  // the first span's last angle
+    double farfrom;  // with two spans, the second's first angle; else 0
+    double last;     // with a neck, the angle the finishing ends on
+};
+
+// The angles where the nose of radius r touches the sphere, R, as the
+// path ends: with a neck, the nose also touching the neck's surface
+// (r = 0: the sphere's own point at the neck's radius).
+spans spansof(const prog &p, const roughing &rough, double r)
 {
-    return j.stkrad < j.sphrad ? std::asin(j.stkrad / j.sphrad) : std::acos(-1.0) / 2;
+    const double R = p.j.sphrad, s = p.j.stkrad;
+    const double pi = std::acos(-1.0);
+    spans out{pi / 2, 0, 0};
+    const bool thin = s < R;
+    if (thin)
+        out.nearend = std::asin(s / R);
+    if (rough.neck > 0) {
+        out.last = pi - std::asin((0.5 * rough.neck + r) / (R + r));
+        if (thin)
+            out.farfrom = pi - out.nearend;
+        else
+            out.nearend = out.last;
+    }
+    return out;
+}
+
+// A point of the path, Z and the radius X.
+struct at {
+    double Z, X;
+};
+
+// The arc from the point from to the point to about the centre c, under
+// G3; I stays a radius under G7.
+void arc(const prog &p, at from, at to, at c)
+{
+    rtfprintf(p.f, "G3 X%s Z%s I%s K%s\n", xword(p, to.X).text, len(p, to.Z).text,
+              len(p, c.X - from.X).text, len(p, c.Z - from.Z).text);
+}
+
+void line(const prog &p, at to)
+{
+    rtfprintf(p.f, "G1 X%s Z%s\n", xword(p, to.X).text, len(p, to.Z).text);
+}
+
+// Out to the clearance above the bar, along it at the top to Z, and
+// down to X: between a thinner bar's two spans.
+void hop(const prog &p, at to)
+{
+    rtfprintf(p.f, "G1 X%s\n", xword(p, p.j.stkrad + p.clear).text);
+    rtfprintf(p.f, "G0 Z%s\n", len(p, to.Z).text);
+    rtfprintf(p.f, "G1 X%s\n", xword(p, to.X).text);
 }
 
 // The imaginary point runs the arc of radius R + r about the point r
 // toward the chuck and r below the sphere's centre, from where it is on
-// the axis (the nose then tangent near the pole, leaving a pip) to where
-// the nose touches the sphere's last point; I stays a radius under G7.
-void compensated(const prog &p)
+// the axis (the nose then tangent near the pole, leaving a pip); the nose
+// touches the sphere at the angle t when the point is at imaginary(t).
+void compensated(const prog &p, const roughing &rough)
 {
     const double R = p.j.sphrad, r = p.j.nose;
     const double rc = R + r;
-    const double XFs = rc - std::sqrt(rc * rc - r * r);
-    const double t = lastangle(p.j);
+    const at c{-rc, -r};
+    auto imaginary = [&](double t) { return at{-R + rc * std::cos(t) - r, rc * std::sin(t) - r}; };
+    const spans sp = spansof(p, rough, r);
+    const at start{-(rc - std::sqrt(rc * rc - r * r)), 0};
     rtfprintf(p.f, "G0 X%s\n", xword(p, 0).text);
-    rtfprintf(p.f, "G1 Z%s F%s\n", zword(p, XFs).text, len(p, p.o.finishfeed).text);
-    rtfprintf(p.f, "G3 X%s Z%s I%s K%s\n", xword(p, rc * std::sin(t) - r).text,
-              zword(p, rc - rc * std::cos(t)).text, len(p, -r).text, len(p, XFs - rc).text);
+    rtfprintf(p.f, "G1 Z%s F%s\n", len(p, start.Z).text, len(p, p.o.finishfeed).text);
+    arc(p, start, imaginary(sp.nearend), c);
+    if (sp.farfrom > 0) {
+        hop(p, imaginary(sp.farfrom));
+        arc(p, imaginary(sp.farfrom), imaginary(sp.last), c);
+    }
 }
 
 // The sphere's own arc, which the control offsets by the nose: entering
 // along the end face, up to the pole, so the corner there is the arc's
 // tangent (entering along the axis makes a corner the nose cannot turn).
-// From the arc's end it runs on along the tangent by the nose's radius:
-// the corner with the way out is one the nose cannot reach into, and this
-// way the nose has touched the sphere's last point when it gets there.
-void controlcompensated(const prog &p)
+// Where a span ends in the air it runs on along the tangent by the nose's
+// radius, and a span after the bar's band starts the same way: the corner
+// with the way out, or in, is one the nose cannot reach into, and so the
+// nose has touched the span's end when it gets there.
+void controlcompensated(const prog &p, const roughing &rough)
 {
     const double R = p.j.sphrad, r = p.j.nose;
-    const double t = lastangle(p.j);
-    const double s = std::sin(t), c = std::cos(t);
+    const at c{-R, 0};
+    auto point = [&](double t) { return at{-R + R * std::cos(t), R * std::sin(t)}; };
+    auto along = [&](double t, double d) {
+        return at{-R + R * std::cos(t) - d * std::sin(t), R * std::sin(t) + d * std::cos(t)};
+    };
+    const spans sp = spansof(p, rough, 0);
     rtfprintf(p.f, "G0 X%s\n", xword(p, -2 * r).text);
-    rtfprintf(p.f, "G42 G1 Z%s F%s\n", zword(p, 0).text, len(p, p.o.finishfeed).text);
+    rtfprintf(p.f, "G42 G1 Z%s F%s\n", len(p, 0).text, len(p, p.o.finishfeed).text);
     rtfprintf(p.f, "G1 X%s\n", xword(p, 0).text);
-    rtfprintf(p.f, "G3 X%s Z%s I%s K%s\n", xword(p, R * s).text, zword(p, R - R * c).text,
-              len(p, 0).text, len(p, -R).text);
+    arc(p, {0, 0}, point(sp.nearend), c);
+    if (rough.neck > 0 && sp.farfrom == 0)
+        return;
     if (r > 0)
-        rtfprintf(p.f, "G1 X%s Z%s\n", xword(p, R * s + r * c).text,
-                  zword(p, R - R * c + r * s).text);
+        line(p, along(sp.nearend, r));
+    if (sp.farfrom > 0) {
+        hop(p, along(sp.farfrom, -r));
+        if (r > 0)
+            line(p, point(sp.farfrom));
+        arc(p, point(sp.farfrom), point(sp.last), c);
+    }
 }
 
-void finish(const prog &p)
+void finish(const prog &p, const roughing &rough)
 {
     rtfprintf(p.f, "(finishing)\n");
     if (p.o.comp)
-        controlcompensated(p);
+        controlcompensated(p, rough);
     else
-        compensated(p);
+        compensated(p, rough);
+    if (rough.neck > 0)
+        rtfprintf(p.f, "G1 Z%s\n", zword(p, rough.neckend).text);
     rtfprintf(p.f, "G1 X%s\n", xword(p, p.j.stkrad + p.clear).text);
     rtfprintf(p.f, "%sG0 Z%s\n", p.o.comp ? "G40 " : "", len(p, p.clear).text);
     rtfprintf(p.f, "M5\n");
@@ -244,6 +346,6 @@ bool writegcode(rtfile *f, const jobvals &j, const gcodeopts &o, const roughing 
     comments(p, rough);
     setup(p);
     roughpasses(p, rough);
-    finish(p);
+    finish(p, rough);
     return rtflush(f) == 0;
 }

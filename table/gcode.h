@@ -41,6 +41,8 @@ double clearanceof(const gcodeopts &o);
 struct roughpass {
     double XF;  // from the end face toward the chuck
     double y;   // the point's radius
+    bool far;   // on the far half: plunged at XF, then fed along toward
+                // the chuck to the neck's end
 };
 constexpr long maxpasses = maxcutrows;
 
@@ -52,15 +54,22 @@ struct roughing {
     long cuts;        // the table's cuts the passes take
     double finish;    // the steps' finish asked for, 0 for a constant step
     double ridge;     // the largest ridge the steps leave on the grown sphere
+    double neck;      // the neck's diameter, 0 for the near half alone
+    double neckend;   // XF of the neck's end toward the chuck
+    double necklength;  // the neck's length past the far half's last contact
+    double partoff;   // XF to part off at, and the stub it leaves on the
+    double stubwidth, stubheight;  // ball: across, and how high
     const char *why;  // null, or what refused the roughing
 };
 
 // The passes that rough j, leaving o.allowance along the normal: the
-// machinist's table, with co's finish and depth of cut at the program's
-// places, of the sphere grown by the allowance, its cuts that meet the bar
-// in the order the table takes them. The passes are kept by the engine,
-// for one job at a time.
-roughing roughjob(const jobvals &j, const cutopts &co, const gcodeopts &o);
+// machinist's table, with co's finish, depth of cut and neck (grown by the
+// allowance too) at the program's places, of the sphere grown by the
+// allowance, its cuts that meet the bar in the order the table takes
+// them. own is j's own table with co, which says where the neck ends and
+// where to part off. The passes are kept by the engine, for one job at a
+// time.
+roughing roughjob(const jobvals &j, const cutopts &co, const gcodeopts &o, const cuttable &own);
 
 // The program for j, roughed by rough: a comment block naming the job,
 // the tool, the touch-off and every option's value, the set-up, the

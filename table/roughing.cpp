@@ -22,26 +22,44 @@ jobvals grown(const jobvals &j, double a)
 
 }  // namespace
 
-roughing roughjob(const jobvals &j, const cutopts &co, const gcodeopts &o)
+roughing roughjob(const jobvals &j, const cutopts &co, const gcodeopts &o, const cuttable &own)
 {
     static char why[160];
-    roughing out{kept, 0, 0, co.finish, 0, nullptr};
+    roughing out{kept, 0, 0, co.finish, 0, co.neck, 0, 0, 0, 0, 0, nullptr};
     const double a = o.allowance;
     const jobvals g = grown(j, a);
+    // The neck keeps the allowance too, as far as the bar has it.
+    cutopts gco = co;
+    if (co.neck > 0)
+        gco.neck = co.neck + 2 * a < j.stkdia ? co.neck + 2 * a : j.stkdia;
     cuttable t{rows};
-    if (const cutfail f = makecuts(g, co, t); f != cutfail::none) {
-        out.why = cutreason(f, t, g, co, o.metric ? "mm" : "in", why, sizeof why);
+    if (const cutfail f = makecuts(g, gco, t); f != cutfail::none) {
+        out.why = cutreason(f, t, g, gco, o.metric ? "mm" : "in", why, sizeof why);
         return out;
     }
     out.cuts = t.cuts;
     out.ridge = t.ridge;
+    if (co.neck > 0) {
+        // The far cuts run to the neck's end of the job's own table, where
+        // the finishing ends and the part is parted off: its neck row's XF
+        // (neckrow counts cuts, and passes stand among the rows).
+        for (long i = 0; i < own.n; ++i) {
+            if (own.rows[i].side == cuthalf::neck)
+                out.neckend = own.rows[i].at.X;
+        }
+        out.necklength = own.necklength;
+        out.partoff = own.partoff;
+        out.stubwidth = own.stubwidth;
+        out.stubheight = own.stubheight;
+    }
     // The table's places are the grown sphere's, from its pole: XF less
     // the allowance is the end face's. A pass off the end face, or at the
-    // bar's radius, cuts nothing.
+    // bar's radius, cuts nothing; the neck's own row is where every far
+    // cut ends.
     for (long i = 0; i < t.n; ++i) {
-        const toolat &at = rows[i].at;
-        const roughpass p{at.X - a, at.y};
-        if (p.XF > 0 && p.y < j.stkrad)
+        const cutrow &c = rows[i];
+        const roughpass p{c.at.X - a, c.at.y, c.side == cuthalf::far};
+        if (c.side != cuthalf::neck && p.XF > 0 && p.y < j.stkrad)
             kept[out.n++] = p;
     }
     return out;

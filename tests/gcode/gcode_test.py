@@ -273,6 +273,45 @@ def reference_cuts(job):
     return cuts
 
 
+def far_cuts(job, near):
+    """The far half's cuts from first principles, with a neck: the near
+    half's mirrored about the equator (the nose's centre mirrored, the
+    imaginary point r toward the chuck of it), from the equator toward the
+    chuck, those on the bar and above the neck, then the cut at the neck's
+    radius (the allowance on it too). Each as (XF from the end face, radius)."""
+    R = job["R"] + job["allowance"]
+    r, a, stk = job["nose"], job["allowance"], job["stock"] / 2
+    rn = min(job["neck"] / 2 + job["allowance"], stk)
+    cuts = []
+    for xf, y in reversed(near):
+        xf_far = 2 * R - (xf + a) + 2 * r - a
+        if rn <= y <= stk and xf_far > 0:
+            cuts.append((xf_far, y))
+    xc = R + math.sqrt((R + r) ** 2 - (rn + r) ** 2)
+    cuts.append((xc + r - a, rn))
+    return cuts
+
+
+def neck_end(job):
+    """Where the neck ends toward the chuck, as XF: its length past the far
+    half's last contact, the nose touching the sphere and the neck."""
+    R, r, D = job["R"], job["nose"], 2 * job["R"]
+    rn = job["neck"] / 2
+    xc = R + math.sqrt((R + r) ** 2 - (rn + r) ** 2)
+    contact = R + (xc - R) * R / (R + r)
+    return contact + (job.get("neck_length") or max(D / 4, 2 * r))
+
+
+def last_angle(job):
+    """The angle from the pole at which the finishing leaves the sphere:
+    the equator, where a thinner bar meets it, or, with a neck, where the
+    nose touches both the sphere and the neck."""
+    R, r = job["R"], job["nose"]
+    if job.get("neck"):
+        return math.pi - math.asin((job["neck"] / 2 + r) / (R + r))
+    return math.asin(min(job["stock"] / 2 / R, 1.0))
+
+
 def pip_angle(R, r):
     """The angle from the pole at which the nose touches the sphere when its
     imaginary point is on the axis: the centreline cut's pip."""
@@ -356,8 +395,27 @@ def check_text(job, text):
         if word not in comments:
             faults.append("the comment block never says %r" % word)
     arcs = [l for l in code if l.startswith(("G2 ", "G3 ", "G42 G3"))]
-    if len(arcs) != 1:
-        faults.append("%d arcs, not the one from the pole" % len(arcs))
+    # The arcs end where the sphere meets a thinner bar and, with a neck,
+    # where it meets the neck: one arc, or two either side of a thin bar's
+    # band. G7's X words are diameters, an arc's I stays a radius.
+    R, r = job["R"], job["nose"]
+    comp = job.get("comp")
+    ends = []
+    s = min(job["stock"] / 2 / R, 1.0)
+    if s < 1 or not job.get("neck"):
+        ends.append(R * s if comp else (R + r) * s - r)
+    if job.get("neck"):
+        ends.append(job["neck"] / 2)
+    if len(arcs) != len(ends):
+        faults.append("%d arcs, not %d" % (len(arcs), len(ends)))
+    for l, want in zip(arcs, ends):
+        m = re.match(r"G3 X(\S+) Z\S+ I(\S+)", l)
+        x = float(m.group(1)) / (1 if job.get("radius_mode") else 2)
+        if abs(x - want) > 1e-3 * R:
+            faults.append("arc %r does not end at X %.5f" % (l, want))
+    m = re.match(r"G3 X\S+ Z\S+ I(\S+)", arcs[0]) if arcs else None
+    if m and abs(float(m.group(1)) - (0.0 if comp else -r)) > 1e-3 * R:
+        faults.append("arc %r: its I is not the nose's" % arcs[0])
     has42 = any("G42" in l for l in code)
     if job.get("comp"):
         tool = "G10 L1 P1 R%.*f Q2" % (places, job["nose"])
@@ -365,21 +423,6 @@ def check_text(job, text):
             faults.append("--comp without %r and G42" % tool)
     elif has42 or any("G41" in l for l in code):
         faults.append("a compensated path under G41/G42")
-    # G7's X words are diameters, an arc's I stays a radius; G8's radii.
-    for l in code:
-        m = re.match(r"G3 X(\S+) Z\S+ I(\S+)", l)
-        if m:
-            x, i = float(m.group(1)), float(m.group(2))
-            R, r = job["R"], job["nose"]
-            # The arc ends where the sphere meets the bar: the equator,
-            # unless the bar is thinner.
-            s = min(job["stock"] / 2 / R, 1.0)
-            want_x = R * s if job.get("comp") else (R + r) * s - r
-            if not job.get("radius_mode"):
-                want_x *= 2
-            want_i = 0.0 if job.get("comp") else -r
-            if abs(x - want_x) > 1e-3 * R or abs(i - want_i) > 1e-3 * R:
-                faults.append("arc %r: X or I not the sphere's last point's and the nose's" % l)
     return faults
 
 
@@ -446,14 +489,16 @@ def check_material(job, moves, mm, text):
 
     # Every move within the stock and the clearance.
     xmin = -(2 * r) - res if job.get("comp") else -res
+    neck = job.get("neck")
+    zmin = -(neck_end(job) + 2 * r + 0.01 * R) if neck else -(R + r + res)
     for m in moves:
         for z, x in (m.start, m.end):
-            if z > clear + res or x > stk + clear + res or x < xmin or z < -(R + r + res):
+            if z > clear + res or x > stk + clear + res or x < xmin or z < zmin:
                 faults.append("a %s to (Z %g, X %g) leaves the stock and its clearance"
                               % (m.kind, z, x))
                 return faults
 
-    zlo = -(D + 2 * r + clear)
+    zlo = min(-(D + 2 * r + clear), zmin - 2 * r - clear)
     bar = Bar(stk, zlo, 0.0)
     roughed = None
     deepest = 0.0
@@ -495,11 +540,29 @@ def check_material(job, moves, mm, text):
                           % (math.degrees(t), z, bar.radius(z), x))
             break
 
+    # The neck: not cut into, and finished, from where the nose leaves the
+    # sphere to where it reaches the neck's end.
+    zjoin = -R
+    if neck:
+        rn = neck / 2
+        zjoin = -R - math.sqrt(R * R - rn * rn)
+        zc = -R - math.sqrt((R + r) ** 2 - (rn + r) ** 2)
+        zend = -neck_end(job) + 2 * r + 0.01 * R
+        for k in range(SURFACE // 4 + 1):
+            z = zjoin + (zend - zjoin) * k / (SURFACE // 4)
+            if bar.radius(z) < rn - tol:
+                faults.append("the neck is cut into at Z %.5f (%.5f)" % (z, bar.radius(z)))
+                break
+            if z <= zc and bar.radius(z) > rn + tol_finish:
+                faults.append("the finish leaves the neck at Z %.5f (%.5f)" % (z, bar.radius(z)))
+                break
+
     # The finished surface: the sphere, from the pip to the equator, out
     # by the tolerance along the normal, is all cut away.
     t0 = 0.0 if job.get("comp") else pip_angle(R, r)
+    t1 = last_angle(job)
     for k in range(SURFACE // 2 + 1):
-        t = t0 + (math.pi / 2 - t0) * k / (SURFACE // 2)
+        t = t0 + (t1 - t0) * k / (SURFACE // 2)
         z, x = centre + (R + tol_finish) * math.cos(t), (R + tol_finish) * math.sin(t)
         if z >= 0:
             continue
@@ -515,14 +578,20 @@ def check_material(job, moves, mm, text):
         ridge = job["finish"]
     else:
         ref = Bar(stk, zlo, 0.0)
-        for xf, y in reference_cuts(job):
+        near = reference_cuts(job)
+        for xf, y in near:
             if xf <= 0:
                 continue
             ref.cut(Swept(Move("feed", (clear, y), (-xf, y)), r))
             ref.cut(Swept(Move("feed", (-xf, y), (-xf, stk + clear)), r))
-        ridge = excess(ref, R + a, -R, 0.0)
+        if neck:
+            end = -neck_end(job)
+            for xf, y in far_cuts(job, near):
+                ref.cut(Swept(Move("feed", (-xf, stk + clear), (-xf, y)), r))
+                ref.cut(Swept(Move("feed", (-xf, y), (end, y)), r))
+        ridge = excess(ref, R + a, zjoin, 0.0)
     bar.rad = roughed[0]
-    left = excess(bar, R, -R, 0.0)
+    left = excess(bar, R, zjoin, 0.0)
     if left > a + ridge + bar.h + tol:
         faults.append("the roughing leaves %.5f, more than the allowance %g and the ridge %.5f"
                       % (left, a, ridge))
@@ -538,7 +607,8 @@ def check_material(job, moves, mm, text):
 # -- the jobs --------------------------------------------------------------------
 
 def job(units, sphere, stock, step, nose=0.0, allowance=None, max_depth=None, comp=False,
-        radius_mode=False, css=None, max_rpm=None, rpm=None, feeds=None):
+        radius_mode=False, css=None, max_rpm=None, rpm=None, feeds=None, neck=None,
+        neck_length=None):
     mm = units == "mm"
     j = {"units": units, "R": sphere / 2, "stock": stock, "nose": nose,
          "allowance": (0.25 if mm else 0.01) if allowance is None else allowance,
@@ -566,6 +636,12 @@ def job(units, sphere, stock, step, nose=0.0, allowance=None, max_depth=None, co
         args += ["--rpm", repr(rpm)]
     if feeds:
         args += ["--feed", repr(feeds[0]), "--finish-feed", repr(feeds[1])]
+    if neck:
+        j["neck"] = neck
+        args += ["--neck", repr(neck)]
+    if neck_length:
+        j["neck_length"] = neck_length
+        args += ["--neck-length", repr(neck_length)]
     j["args"] = args
     return j
 
@@ -602,6 +678,15 @@ JOBS = [
     job("in", 1.0, 1.25, ("finish", 0.002), nose=0.015),
     job("mm", 30.0, 32.0, ("finish", 0.05), nose=0.4, max_depth=0.5, comp=True),
     job("in", 1.25, 1.5, ("finish", 0.001), max_depth=0.03, radius_mode=True),
+    # the whole ball down to a neck: steps, a nose, passes, thin bar, G42
+    job("in", 1.0, 1.25, ("angle", 10), neck=0.4),
+    job("in", 1.0, 1.25, ("angle", 6), nose=0.015, neck=0.3, max_depth=0.06),
+    job("mm", 30.0, 32.0, ("xstep", 1.0), nose=0.4, neck=10.0, neck_length=12.0,
+        radius_mode=True),
+    job("mm", 30.0, 32.0, ("finish", 0.05), nose=0.8, neck=8.0, comp=True),
+    job("in", 1.0, 0.8, ("angle", 5), nose=0.015, neck=0.4),
+    job("in", 1.0, 0.8, ("angle", 5), nose=0.015, neck=0.4, comp=True),
+    job("mm", 25.0, 30.0, ("angle", 4), neck=24.0, max_depth=1.0),
     # speeds and feeds given
     job("in", 2.0, 2.25, ("angle", 4), nose=0.03, css=300, max_rpm=1500, feeds=(0.008, 0.002),
         max_depth=0.05, allowance=0.02),
@@ -649,6 +734,8 @@ class CommandLine(unittest.TestCase):
             (("--places", "4"), "sphtab: --places is the report's: a program has 5 decimals "
                                 "in inches, 4 in mm"),
             (("--classic",), "sphtab: give --classic or --gcode, not both"),
+            (("--width", "0.1"), "sphtab: --width is the table's: a program is for a point or "
+                                 "a round nose"),
         ]
         for extra, message in cases:
             with self.subTest(extra):

@@ -37,16 +37,17 @@ class Table:
         lines = out.split("\r\n")
         assert lines[-1] == ""
         self.comments = [l for l in lines if l.startswith("#")]
-        head = lines.index("N,PASS,XF,DX,YF,DY,WD,ANGLE,RIDGE")
-        self.rows = [dict(zip(("N", "PASS", "XF", "DX", "YF", "DY", "WD", "ANGLE", "RIDGE"),
-                              l.split(","))) for l in lines[head + 1:-1]]
+        head = [i for i, l in enumerate(lines) if l.startswith("N,PASS,")][0]
+        names = lines[head].split(",")
+        self.rows = [dict(zip(names, l.split(","))) for l in lines[head + 1:-1]]
         self.text = out
         self.R, self.s, self.r = D(R), D(s), D(r)
         self.places = len(self.rows[0]["XF"].split(".")[1])
         self.tick = D(1).scaleb(-self.places)
         # The cuts' own rows: the last of each cut's passes.
         self.cuts = [row for i, row in enumerate(self.rows)
-                     if i + 1 == len(self.rows) or self.rows[i + 1]["N"] != row["N"]]
+                     if (i + 1 == len(self.rows) or self.rows[i + 1]["N"] != row["N"])
+                     and row.get("HALF", "near") == "near"]
         self.at = [(D(c["XF"]), self.s - D(c["YF"])) for c in self.cuts]
 
     # The material the table leaves: the lowest edge of the cuts'
@@ -341,6 +342,191 @@ class Cuts(unittest.TestCase):
             self.assertLess(D(t.cuts[-1]["ANGLE"]), 90)
         # No cut that meets the stock: refused, and nothing written.
         self.assertEqual(run("-d", "1", "-s", "0.02", "-r", "0.05")[0], 1)
+
+
+class Mirrored(Table):
+    """The far half of a whole ball's table, mirrored about the equator
+    into a near half (the tool's tailstock side, W back from XF, where the
+    chuck side was), ordered from the mirror's pole: its bands are the near
+    half's, so the same search finds its ridges."""
+
+    def __init__(self, t, W):
+        self.__dict__.update(t.__dict__)
+        # The far cuts' own rows: the last of each cut's passes.
+        own = [row for i, row in enumerate(t.rows) if row.get("HALF") == "far"
+               and (i + 1 == len(t.rows) or t.rows[i + 1]["N"] != row["N"])]
+        self.far = own
+        self.cuts = list(reversed(own))
+        self.at = [(2 * t.R - (D(c["XF"]) - W), t.s - D(c["YF"])) for c in self.cuts]
+
+
+def tool_from(c, W, r, s):
+    """The tool's bottom as a row places it: its chuck-side face at XF,
+    its end at y from the axis, W wide, its corners of radius r."""
+    return D(c["XF"]), s - D(c["YF"]), W, r
+
+
+def entry(R, X, y, W, r, side):
+    """How far the region a cut sweeps stands from the sphere's centre (R
+    on the axis), less R: the near half's from its XF toward the end face,
+    rounded at its chuck-side corner; the far half's from its tailstock
+    side toward the chuck, rounded at its tailstock-side corner."""
+    if side == "near":
+        cx, cy = X - r, y + r
+        if R <= cx:
+            return y - R
+    else:
+        cx, cy = X - W + r, y + r
+        if R >= cx:
+            return y - R
+    return ((R - cx) ** 2 + cy ** 2).sqrt() - r - R
+
+
+class WholeBall(unittest.TestCase):
+    # Arguments, sphere radius, stock radius, nose radius, width W (the
+    # tool's tailstock side is W back from XF: 2r for a nose alone).
+    JOBS = [
+        (("-d", "1", "-a", "10", "-n", "0.25"), "0.5", "0.5", 0, 0),
+        (("-d", "1", "-s", "1.25", "-x", "0.02", "-n", "0.02"), "0.5", "0.625", 0, 0),
+        (("-d", "1", "-s", "1.25", "-r", "0.03", "-a", "5", "-n", "0.5"), "0.5", "0.625", "0.03", "0.06"),
+        (("-d", "1", "-s", "1.25", "-w", "0.125", "-x", "0.03", "-n", "0.98", "--places", "4"),
+         "0.5", "0.625", 0, "0.125"),
+        (("-u", "mm", "-d", "30", "-s", "32", "-r", "0.4", "-w", "3", "-a", "3", "-n", "8"),
+         15, 16, "0.4", 3),
+        (("-u", "mm", "-d", "30", "-s", "24", "-r", "0.4", "-x", "0.5", "-n", "6"), 15, 12, "0.4", "0.8"),
+        (("-u", "mm", "-d", "25", "-s", "30", "-w", "2", "-r", "0.2", "-f", "0.05", "-n", "5"),
+         "12.5", 15, "0.2", 2),
+        (("-d", "1", "-s", "1", "-a", "2", "-n", "0.0001", "--places", "5"), "0.5", "0.5", 0, 0),
+    ]
+
+    def test_every_row_touches_and_nothing_enters_the_sphere(self):
+        for args, R, s, r, W in self.JOBS:
+            with self.subTest(args=args):
+                t = Table(args, R, s, r)
+                R, s, r, W = D(R), D(s), D(r), D(W)
+                tol = t.tick * D("0.71") + D("1e-12")
+                halves = [row["HALF"] for row in t.rows]
+                self.assertEqual(halves, sorted(halves, key=["near", "far", "neck"].index))
+                self.assertEqual(halves[-1], "neck")
+                for row in t.rows:
+                    X, y, _, _ = tool_from(row, W, r, s)
+                    own = row is t.rows[-1] or t.rows[t.rows.index(row) + 1]["N"] != row["N"]
+                    side = row["HALF"]
+                    # No cut's sweep enters the sphere: the material left
+                    # stands nowhere inside it.
+                    self.assertGreaterEqual(entry(R, X, y, W, r, "near" if side == "near" else "far"),
+                                            -tol, row)
+                    if side == "far" and own:
+                        # The tailstock-side corner touches the sphere.
+                        cx, cy = X - W + r - R, y + r
+                        self.assertLessEqual(abs((cx * cx + cy * cy).sqrt() - (R + r)), tol, row)
+                        self.assertGreaterEqual(cx, -t.tick, row)
+                # The far half's last cut is at the neck, the neck's row
+                # past its contact; every far cut runs to the neck's end.
+                neck = t.rows[-1]
+                n = D(args[args.index("-n") + 1]) / 2
+                self.assertEqual(D(neck["YF"]), roundto(s - n, t.tick))
+                self.assertLessEqual(abs(D(neck["WD"]) - 2 * n), 2 * t.tick)
+                self.assertEqual(neck["YF"], t.rows[-2]["YF"])
+                self.assertGreater(D(neck["XF"]), D(t.rows[-2]["XF"]))
+                # The first far cut is the equator's (or, with thinner
+                # stock, where the sphere meets the bar again).
+                first = [row for row in t.rows if row["HALF"] == "far"][0]
+                if s >= R:
+                    self.assertEqual(D(first["YF"]), roundto(s - R, t.tick))
+                    self.assertEqual(first["ANGLE"][:4], "90.0")
+
+    def test_far_ridges_against_the_material_left(self):
+        for args, R, s, r, W in self.JOBS:
+            with self.subTest(args=args):
+                t = Table(args, R, s, r)
+                m = Mirrored(t, D(W))
+                half = D(5).scaleb(-t.places - 2)
+                for k in range(1, len(m.cuts)):
+                    want = m.ridge(k - 1, k)
+                    got = D(m.cuts[k - 1]["RIDGE"])  # the band is the farther cut's
+                    self.assertLessEqual(abs(got - want), half + want * D("1e-6"), (k, got, want))
+                if "-f" in args:
+                    H = D(args[args.index("-f") + 1])
+                    for k in range(1, len(m.cuts)):
+                        self.assertLessEqual(m.ridge(k - 1, k), H * (1 + D("1e-9")))
+                    for k in range(1, len(m.cuts) - 1):
+                        self.assertGreater(m.ridge(k - 1, k + 1), H, k)
+
+    def test_a_sharp_tools_far_half_mirrors_its_near_half(self):
+        for args in (("-d", "1", "-a", "5"), ("-d", "1", "-s", "1.25", "-x", "0.05"),
+                     ("-u", "mm", "-d", "30", "-s", "32", "-a", "2.5"), ("-d", "2", "-a", "0.9")):
+            with self.subTest(args=args):
+                t = Table(args + ("-n", "0.000001", "--places", "5"), 1, 1)
+                R = D(args[args.index("-d") + 1]) / 2
+                near = [row for row in t.rows if row["HALF"] == "near"]
+                far = [row for row in t.rows if row["HALF"] == "far"]
+                # Each far cut the mirror of a near one (XF' = 2R - XF, the
+                # same WD), down to the neck of almost nothing.
+                for p, q in zip(reversed(near), far):
+                    self.assertLessEqual(abs(D(q["XF"]) - (2 * R - D(p["XF"]))), t.tick, (p, q))
+                    self.assertEqual(p["WD"], q["WD"])
+                self.assertEqual(len(far), len(near))
+                # A band's ridge is its farther cut's: the near half's k-th
+                # is the far half's mirror of it.
+                for p, q in zip(reversed(near), far[1:]):
+                    self.assertLessEqual(abs(D(p["RIDGE"]) - D(q["RIDGE"])), 2 * t.tick / 10, (p, q))
+
+    def test_max_depth_splits_the_far_half_too(self):
+        t = Table(("-d", "1", "-s", "1.5", "-a", "10", "-n", "0.25", "--max-depth", "0.05"), 1, 1)
+        far = [row for row in t.rows if row["HALF"] == "far"]
+        # The first far cut takes the collar beyond the equator down from
+        # the stock; each pass at most the depth below the one before.
+        first = [row for row in far if row["N"] == far[0]["N"]]
+        self.assertEqual([int(row["PASS"]) for row in first], list(range(1, len(first) + 1)))
+        self.assertEqual(len(first), 5)  # 0.25 deep in passes of 0.05
+        prev = D(0)
+        for row in far:
+            if row["PASS"] == "1" and row is not first[0]:
+                prev = D(t.rows[t.rows.index(row) - 1]["YF"])
+            self.assertLessEqual(D(row["YF"]) - prev, D("0.05"), row)
+            prev = D(row["YF"])
+
+    def test_report_and_csv(self):
+        status, report, err = run("-d", "1", "-a", "10", "-n", "0.25", "-w", "0.1", "-r", "0.02")
+        self.assertEqual((status, err), (0, ""))
+        self.assertIn("\r\nTool width = 0.1000 in\r\nNeck diameter = 0.2500 in, length 0.2500 in\r\n",
+                      report)
+        self.assertIn("\r\nPart off in the neck at XF 1.000: the stub left on the ball, 0.250 in across,\r\n",
+                      report)
+        self.assertIn("tailstock side: a parting or grooving tool, or a round\r\ninsert on a neutral holder",
+                      report)
+        self.assertEqual(Table(("-d", "1", "-n", "0.25"), 1, 1).rows[-1]["HALF"], "neck")
+        self.assertNotIn("HALF", run("-d", "1", "--csv")[1])
+        # A neck too short to part off beyond the far pole says so.
+        self.assertIn("\r\nPart off in the neck at XF 0.772, its end: short of the far pole (XF 1.000),\r\n",
+                      run("-d", "1", "-n", "0.999", "-a", "30")[1])
+        # The default neck is a quarter of the sphere's diameter past the
+        # far half's last contact, or the tool's width if more.
+        t = Table(("-d", "1", "-n", "0.25", "-w", "0.3"), 1, 1)
+        self.assertTrue(any("length 0.3000" in c for c in t.comments), t.comments)
+
+    def test_refusals(self):
+        cases = [
+            (("-d", "1", "-n", "0"), "sphtab: --neck: '0' is not a finite number greater than 0"),
+            (("-d", "1", "-n", "-0.2"), "sphtab: --neck: '-0.2' is not a finite number greater than 0"),
+            (("-d", "1", "-n", "1"), "sphtab: --neck: '1' is too large: the neck must be smaller than "
+                                     "the sphere (1.0000 in)"),
+            (("-d", "1", "-s", "0.8", "-n", "0.9"), "sphtab: --neck: '0.9' is too large: the neck can be "
+                                                    "at most the stock (0.8000 in)"),
+            (("-d", "1", "-n", "0.2", "-w", "0"), "sphtab: --width: '0' is not a finite number greater than 0"),
+            (("-d", "1", "-n", "0.2", "-w", "-1"), "sphtab: --width: '-1' is not a finite number greater than 0"),
+            (("-d", "1", "-n", "0.2", "-r", "0.05", "-w", "0.09"),
+             "sphtab: --width: '0.09' is too small: the width must be at least twice the nose radius "
+             "(0.1000 in)"),
+            (("-d", "1", "--neck-length", "0.2"), "sphtab: --neck-length needs --neck"),
+            (("-d", "1", "-n", "0.2", "-w", "0.1", "--neck-length", "0.05"),
+             "sphtab: --neck-length: '0.05' is too short: the neck must be at least the tool's width "
+             "(0.1000 in)"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                self.assertEqual(run(*args), (2, "", message + "\n"))
 
 
 if __name__ == "__main__":

@@ -109,7 +109,8 @@ class Sphtab(unittest.TestCase):
             (("-d", "1", "--places", "6"), 2, "sphtab: --places: '6' is not 3, 4 or 5"),
             (("-d", "1", "--places", "33"), 2, "sphtab: --places: '33' is not 3, 4 or 5"),
             (("-d", "1", "--classic", "--places", "4"), 2,
-             "sphtab: --classic takes none of --finish, --max-depth and --places"),
+             "sphtab: --classic takes none of --finish, --max-depth, --places, --neck, "
+             "--neck-length and --width"),
             (("-d", "1", "-f", "0.00001"), 2,
              "sphtab: a finish of 0.00001 in cannot be held at 3 places (give more --places)"),
             (("-d", "1", "--max-depth", "0.0004"), 2,
@@ -144,7 +145,7 @@ class Sphtab(unittest.TestCase):
         self.assertTrue(out.startswith(b"Usage: sphtab -d SPHERE [options]\n"), out)
         for option in (b"--sphere", b"--stock", b"--angle", b"--xstep", b"--nose", b"--units",
                        b"--output", b"--csv", b"--version", b"--finish", b"--max-depth",
-                       b"--places", b"--classic"):
+                       b"--places", b"--classic", b"--neck", b"--neck-length", b"--width"):
             self.assertIn(option, out)
         self.assertEqual(self.run_tab("-V"), (0, b"sphtab 1.0\n", ""))
         self.assertEqual(self.run_tab("-d", "1", "-h"), (0, out, ""))
