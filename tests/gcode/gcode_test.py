@@ -33,6 +33,9 @@ RS274 = shutil.which("rs274")
 SAMPLES = 5000
 # How finely the sphere's surface is looked at, in points over half a turn.
 SURFACE = 2400
+# How many windows along the ball the roughing is compared in with the
+# steps worked out here.
+WINDOWS = 40
 
 
 # -- the interpreter ---------------------------------------------------------
@@ -273,21 +276,34 @@ def reference_cuts(job):
     return cuts
 
 
-def far_cuts(job, near):
-    """The far half's cuts from first principles, with a neck: the near
-    half's mirrored about the equator (the nose's centre mirrored, the
-    imaginary point r toward the chuck of it), from the equator toward the
-    chuck, those on the bar and above the neck, then the cut at the neck's
-    radius (the allowance on it too). Each as (XF from the end face, radius)."""
+def far_cuts(job):
+    """The far half's cuts from first principles, with a neck: counted from
+    the equator as the near half's are from the pole (the k-th contact k
+    steps past the equator's, by angle or along the bed), from the equator
+    toward the chuck, those on the bar and above the neck, then the cut at
+    the neck's radius (the allowance on it too). Each as (XF from the end
+    face, radius)."""
     R = job["R"] + job["allowance"]
     r, a, stk = job["nose"], job["allowance"], job["stock"] / 2
+    rc = R + r
     rn = min(job["neck"] / 2 + job["allowance"], stk)
     cuts = []
-    for xf, y in reversed(near):
-        xf_far = 2 * R - (xf + a) + 2 * r - a
-        if rn <= y <= stk and xf_far > 0:
-            cuts.append((xf_far, y))
-    xc = R + math.sqrt((R + r) ** 2 - (rn + r) ** 2)
+    for k in range(100000):
+        if job.get("xstep"):
+            d = k * job["xstep"]  # the nose's centre past the sphere's
+            if d >= rc:
+                break
+            xc, yc = R + d, math.sqrt(rc * rc - d * d)
+        else:
+            t = math.radians(90 + k * job["angle"])
+            if t >= math.pi:
+                break
+            xc, yc = R - rc * math.cos(t), rc * math.sin(t)
+        if yc - r < rn:
+            break
+        if yc - r <= stk:
+            cuts.append((xc + r - a, yc - r))
+    xc = R + math.sqrt(rc * rc - (rn + r) ** 2)
     cuts.append((xc + r - a, rn))
     return cuts
 
@@ -321,14 +337,16 @@ def pip_angle(R, r):
     return math.atan2(r, zs + r + R)
 
 
-def excess(bar, R, zfrom, zto):
-    """The most the sampled profile stands above the sphere of radius R
-    about (Z -R, X 0) along its normal, between zfrom and zto."""
-    worst = 0.0
+def excess(bar, centre, radius, zfrom, zto, windows=1):
+    """The most the sampled profile stands above the sphere of the radius
+    about (Z centre, X 0) along its normal, between zfrom and zto, in each
+    of as many windows of equal length."""
+    worst = [0.0] * windows
     for z, rad in zip(bar.z, bar.rad):
         if zfrom <= z <= zto and rad > 0:
-            worst = max(worst, math.hypot(z + R, rad) - R)
-    return worst
+            w = min(int((z - zfrom) / (zto - zfrom) * windows), windows - 1)
+            worst[w] = max(worst[w], math.hypot(z - centre, rad) - radius)
+    return worst if windows > 1 else worst[0]
 
 
 # -- one job ---------------------------------------------------------------------
@@ -586,19 +604,32 @@ def check_material(job, moves, mm, text):
             ref.cut(Swept(Move("feed", (-xf, y), (-xf, stk + clear)), r))
         if neck:
             end = -neck_end(job)
-            for xf, y in far_cuts(job, near):
+            for xf, y in far_cuts(job):
                 ref.cut(Swept(Move("feed", (-xf, stk + clear), (-xf, y)), r))
                 ref.cut(Swept(Move("feed", (-xf, y), (end, y)), r))
-        ridge = excess(ref, R + a, zjoin, 0.0)
+        ridge = excess(ref, centre, R + a, zjoin, 0.0)
+        # Band by band too: each window of the bar left no higher than the
+        # steps worked out here leave it and the windows either side.
+        mine = excess(ref, centre, R + a, zjoin, 0.0, WINDOWS)
     bar.rad = roughed[0]
-    left = excess(bar, R, zjoin, 0.0)
+    left = excess(bar, centre, R, zjoin, 0.0)
     if left > a + ridge + bar.h + tol:
         faults.append("the roughing leaves %.5f, more than the allowance %g and the ridge %.5f"
                       % (left, a, ridge))
+    if not job.get("finish"):
+        theirs = excess(bar, centre, R, zjoin, 0.0, WINDOWS)
+        for w, high in enumerate(theirs):
+            near = max(mine[max(w - 1, 0):w + 2])
+            if high > a + near + bar.h + tol:
+                faults.append("the roughing leaves %.5f near Z %.4f, where the steps leave %.5f"
+                              % (high - a, zjoin * (1 - (w + 0.5) / WINDOWS), near))
+                break
     # The ridge the comment block states holds, and is the steps' own.
     m = re.search(r"\(and ridges of at most (\S+) ", text)
     said = float(m.group(1)) if m else None
-    if said is None or left > a + said + bar.h + tol or said > ridge + bar.h + tol:
+    # (The table counts the bar from the grown sphere's pole, which is in
+    # the air: its ridge may stand up to the allowance above the steps'.)
+    if said is None or left > a + said + bar.h + tol or said > ridge + a + bar.h + tol:
         faults.append("the comment's ridge %r, for %.5f left by the roughing and %.5f worked out"
                       % (said, left - a, ridge))
     return faults
