@@ -68,26 +68,26 @@ void legend(rtfile *f, const jobvals &j, const cutopts &o, const cuttable &t)
         rtfprintf(f, "     (5.1, 5.2: passes at cut 5's XF, each at most the largest depth of\n"
                      "     cut below the one before, taken before cut 5 itself)\n");
     rtfprintf(f, "XF = the tool's place along the bed, from the bar's end face toward the chuck\n");
-    rtfprintf(f, "DX = XF less the row before's (the first row's: from the touch-off, XF 0)\n");
     rtfprintf(f, "YF = the tool's depth, radial, below the stock's surface (a cross-slide\n"
                  "     graduated in diameter moves twice YF)\n");
-    rtfprintf(f, "DY = YF less the row before's (the first row's: from the touch-off, YF 0)\n");
+    rtfprintf(f, "DX, DY = XF, YF less the row before's (the first row's: from the touch-off)\n");
     rtfprintf(f, "WD = work diameter at the cut: the stock's diameter less twice YF\n");
-    rtfprintf(f, "Each cut turns from the end face toward the chuck, at YF, up to XF.\n");
     if (o.width > 0)
-        rtfprintf(f, "XF is the chuck-side face of the square-ended tool and YF its end, set by\n"
-                     "touching off on the end face and on the stock's diameter; the near half\n"
-                     "is cut by its chuck-side corner, the far half by its tailstock-side one.\n");
+        rtfprintf(f, "Each cut turns from the end face toward the chuck at YF, up to XF. XF is\n"
+                     "the square-ended tool's chuck-side face and YF its end, set by touching\n"
+                     "off on the end face and on the diameter; the near half is cut by its\n"
+                     "chuck-side corner, the far half by its tailstock-side one.\n");
     else if (j.nose != 0)
-        rtfprintf(f, "XF and YF are the tool's imaginary point, where the tangents to its nose\n"
-                     "on its chuck side and on its axis side meet, set by touching off on the\n"
-                     "end face and on the stock's diameter; WD is that point's diameter, a\n"
-                     "reading, not a size to measure on the part.\n");
+        rtfprintf(f, "Each cut turns from the end face toward the chuck at YF, up to XF. XF and\n"
+                     "YF are the tool's imaginary point, where the tangents to its nose on its\n"
+                     "chuck side and on its axis side meet, set by touching off on the end face\n"
+                     "and on the diameter; WD is that point's diameter, a reading, not a size\n"
+                     "to measure on the part.\n");
     else
-        rtfprintf(f, "XF and YF are the tool's point, set by touching off on the end face and\n"
-                     "on the stock's diameter.\n");
-    rtfprintf(f, "A ridge is the height, along the sphere's normal, of what a cut's band\n"
-                 "leaves standing above the sphere, for the file.\n");
+        rtfprintf(f, "Each cut turns from the end face toward the chuck at YF, up to XF, with the\n"
+                     "tool's point, set by touching off on the end face and on the diameter.\n");
+    rtfprintf(f, "A ridge is what a cut's band leaves above the sphere for the file, its\n"
+                 "height along the sphere's normal.\n");
     if (o.neck > 0) {
         char n0[48], n1[48];
         rtsnprintf(n0, sizeof n0, "%ld", t.farfrom);

@@ -20,12 +20,11 @@ struct toolat {
 
 struct cutrow;
 
-// The ridge of band k, 1 <= k < n, of the cuts c[0..n) (their places,
-// at), ordered from the
-// pole. Only the cuts near k can shape its band, so it is worked out from
-// the envelope of those alone (more cuts only take more away, so it is
-// never less than the ridge all of them leave). The cuts after k, when n
-// is k + 1, are not yet known.
+// The ridge of band k, 1 <= k < n, of the cuts c[0..n) (read for their
+// places, at), ordered from the pole. Only the cuts near k can shape its
+// band, so it is worked out from the envelope of those alone (more cuts
+// only take more away, so it is never less than the ridge all of them
+// leave); with n = k + 1 the cuts after k are not yet known.
 double bandridge(const ridgejob &g, const cutrow *c, long n, long k);
 
 // What cut 0 leaves at the pole: the material on the end face before its

@@ -1,7 +1,8 @@
 // sphtab's reading of its command line and of lengths: any arguments give
 // options or a message, and never a fault; a length read in one unit and
 // in the other differs by exactly the conversion; a plain decimal reads as
-// the C library's strtod reads it.
+// the C library's strtod reads it; the machinist's table of an accepted
+// job is made or refused, never a fault.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "tab/args.h"
+#include "tab/cutargs.h"
 #include "tab/length.h"
 #include "tab/options.h"
 
@@ -55,6 +57,40 @@ void lengths(const std::string &t)
         std::abort();
 }
 
+// The machinist's table of an accepted job: made or refused with a
+// message, its increments adding up to its positions, its ridges finite
+// and not negative, and no fault under the sanitizers.
+void maketable(const taboptions &o, const jobvals &j, unit u)
+{
+    static cutrow rows[maxcutrows];
+    char msg[256];
+    cutopts co;
+    const cuttexts texts{o.finish, o.maxdepth, o.places, o.job.angle || o.job.xstep,
+                         o.neck, o.necklength, o.width};
+    const cutnames names{"--finish", "--max-depth", "--places", "--angle", "--xstep",
+                         "--neck", "--neck-length", "--width"};
+    if (!readcutopts(texts, names, j, u, co, msg, sizeof msg))
+        return;
+    // A long table is slow to fuzz: the large ones are the tests' to make.
+    const double inc = co.finish > 0 ? co.finish : j.xstep ? j.xinc : j.anginc;
+    if (!((j.xstep || co.finish > 0 ? j.sphdia : 90.0) / inc < 2000))
+        return;
+    cuttable t{rows};
+    if (const cutfail f = makecuts(j, co, t); f != cutfail::none) {
+        cutreason(f, t, j, co, unitname(u), msg, sizeof msg);
+        if (std::strlen(msg) == 0)
+            std::abort();
+        return;
+    }
+    std::int64_t x = 0, y = 0;
+    for (long i = 0; i < t.n; ++i) {
+        x += t.rows[i].DX;
+        y += t.rows[i].DY;
+        if (x != t.rows[i].XF || y != t.rows[i].YF || !(t.rows[i].ridge >= 0))
+            std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -95,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (!(j.sphdia > 0) || !(j.stkdia > 0) || !std::isfinite(j.sphdia) || !(j.nose >= 0)
             || !(j.nose < j.sphrad) || (j.xstep ? !(j.xinc > 0) : !(j.anginc > 0 && j.anginc <= 90)))
             std::abort();
+        maketable(o, j, u);
     } else if (!std::memchr(msg, '\0', sizeof msg) || std::strlen(msg) == 0) {
         std::abort();
     }

@@ -135,6 +135,8 @@ class Cuts(unittest.TestCase):
          "0.03"),
         (("-d", "2", "-s", "2", "-r", "0.1", "-x", "0.03"), 1, 1, "0.1"),
         (("-d", "1", "-s", "0.8", "-r", "0.02", "-a", "4"), "0.5", "0.4", "0.02"),
+        # Steps a small part of the nose: many cuts shape each band.
+        (("-d", "1", "-s", "1.1", "-r", "0.1", "-x", "0.004", "--places", "5"), "0.5", "0.55", "0.1"),
     ]
 
     def test_every_cut_touches_the_sphere_as_written(self):
