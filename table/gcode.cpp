@@ -22,27 +22,21 @@ struct prog {
     double clear;  // off the end face, and above the bar's radius
 };
 
-// v to the program's places, with no "-0" for a value that rounds to
-// zero: written to buf, of size n.
-const char *num(const prog &p, double v, char *buf, std::size_t n)
-{
-    rtsnprintf(buf, n, "%.*f", p.places, v);
-    bool zero = true;
-    for (const char *c = buf; *c; ++c)
-        zero &= *c == '-' || *c == '0' || *c == '.';
-    if (zero && buf[0] == '-')
-        rtsnprintf(buf, n, "%.*f", p.places, 0.0);
-    return buf;
-}
-
 struct word {
     char text[wordsize];
 };
 
+// v to the program's places, with no "-0" for a value that rounds to
+// zero.
 word len(const prog &p, double v)
 {
     word w;
-    num(p, v, w.text, sizeof w.text);
+    rtsnprintf(w.text, sizeof w.text, "%.*f", p.places, v);
+    bool zero = true;
+    for (const char *c = w.text; *c; ++c)
+        zero &= *c == '-' || *c == '0' || *c == '.';
+    if (zero && w.text[0] == '-')
+        rtsnprintf(w.text, sizeof w.text, "%.*f", p.places, 0.0);
     return w;
 }
 
@@ -57,10 +51,10 @@ word zword(const prog &p, double XF)
     return len(p, -XF);
 }
 
-void comments(const prog &p, const roughing &rough)
+// The job, the steps, the tool and the touch-off.
+void describe(const prog &p, const roughing &rough)
 {
     const jobvals &j = p.j;
-    const gcodeopts &o = p.o;
     const char *u = p.unit;
     rtfprintf(p.f, "(sphtab: a ball turned on a CNC lathe, in LinuxCNC's dialect)\n");
     if (rough.neck > 0)
@@ -86,6 +80,14 @@ void comments(const prog &p, const roughing &rough)
     if (rough.neck > 0)
         rtfprintf(p.f, "(the far half is cut by the tool's tailstock side: it needs clearance there)\n");
     rtfprintf(p.f, "(touch-off: Z0 on the bar's end face, X0 on the axis, with that point)\n");
+}
+
+// Every option's value, the defaults too.
+void options(const prog &p, const roughing &rough)
+{
+    const jobvals &j = p.j;
+    const gcodeopts &o = p.o;
+    const char *u = p.unit;
     rtfprintf(p.f, "(options: --units %s --sphere %s --stock %s", u, len(p, j.sphdia).text,
               len(p, j.stkdia).text);
     if (rough.finish > 0)
@@ -116,15 +118,23 @@ void comments(const prog &p, const roughing &rough)
         rtfprintf(p.f, "(options: --comp, the sphere's own arc under G42, tool 1 set below)\n");
     else
         rtfprintf(p.f, "(options: the finishing path is already compensated for the nose)\n");
+}
+
+// What the program does, and where to part off.
+void plan(const prog &p, const roughing &rough)
+{
+    const jobvals &j = p.j;
+    const char *u = p.unit;
     rtfprintf(p.f, "(roughing: %ld passes for %ld cuts, leaving %s %s along the normal)\n",
-              rough.n, rough.cuts, len(p, o.allowance).text, u);
+              rough.n, rough.cuts, len(p, p.o.allowance).text, u);
     rtfprintf(p.f, "(and ridges of at most %s %s above that)\n", len(p, rough.ridge).text, u);
     const bool thin = j.stkrad < j.sphrad;
-    rtfprintf(p.f, "(finishing: %s from the pole%s to %s%s)\n",
+    rtfprintf(p.f, "(finishing: %s from the pole%s to %s)\n",
               thin && rough.neck > 0 ? "two arcs, either side of the bar's band," : "one arc",
-              j.nose > 0 && !o.comp ? ", from the pip the centreline cut leaves," : "",
-              rough.neck > 0 ? "the neck, then along it" : thin ? "where the sphere meets the bar" : "the equator",
-              "");
+              j.nose > 0 && !p.o.comp ? ", from the pip the centreline cut leaves," : "",
+              rough.neck > 0 ? "the neck, then along it"
+              : thin         ? "where the sphere meets the bar"
+                             : "the equator");
     if (rough.neck > 0) {
         rtfprintf(p.f, "(part off: not done here; part off in the neck at Z%s,)\n",
                   zword(p, rough.partoff).text);
@@ -343,7 +353,9 @@ double clearanceof(const gcodeopts &o)
 bool writegcode(rtfile *f, const jobvals &j, const gcodeopts &o, const roughing &rough)
 {
     const prog p{f, j, o, gcodeplaces(o), o.metric ? "mm" : "in", clearanceof(o)};
-    comments(p, rough);
+    describe(p, rough);
+    options(p, rough);
+    plan(p, rough);
     setup(p);
     roughpasses(p, rough);
     finish(p, rough);

@@ -51,7 +51,8 @@ constexpr long maxpasses = maxcutrows;
 struct roughing {
     const roughpass *pass;
     long n;
-    long cuts;        // the table's cuts the passes take
+    long cuts;        // the table's cuts among them (a cut's own row, its
+                      // passes before it)
     double finish;    // the steps' finish asked for, 0 for a constant step
     double ridge;     // the largest ridge the steps leave on the grown sphere
     double neck;      // the neck's diameter, 0 for the near half alone

@@ -37,7 +37,6 @@ roughing roughjob(const jobvals &j, const cutopts &co, const gcodeopts &o, const
         out.why = cutreason(f, t, g, gco, o.metric ? "mm" : "in", why, sizeof why);
         return out;
     }
-    out.cuts = t.cuts;
     out.ridge = t.ridge;
     if (co.neck > 0) {
         // The far cuts run to the neck's end of the job's own table, where
@@ -59,8 +58,10 @@ roughing roughjob(const jobvals &j, const cutopts &co, const gcodeopts &o, const
     for (long i = 0; i < t.n; ++i) {
         const cutrow &c = rows[i];
         const roughpass p{c.at.X - a, c.at.y, c.side == cuthalf::far};
-        if (c.side != cuthalf::neck && p.XF > 0 && p.y < j.stkrad)
+        if (c.side != cuthalf::neck && p.XF > 0 && p.y < j.stkrad) {
             kept[out.n++] = p;
+            out.cuts += c.pass == c.passes;
+        }
     }
     return out;
 }
