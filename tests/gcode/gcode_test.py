@@ -718,6 +718,7 @@ JOBS = [
     job("in", 1.0, 0.8, ("angle", 5), nose=0.015, neck=0.4),
     job("in", 1.0, 0.8, ("angle", 5), nose=0.015, neck=0.4, comp=True),
     job("mm", 25.0, 30.0, ("angle", 4), neck=24.0, max_depth=1.0),
+    job("in", 1.0, 1.0, ("xstep", 0.04), neck=0.25, comp=True),
     # speeds and feeds given
     job("in", 2.0, 2.25, ("angle", 4), nose=0.03, css=300, max_rpm=1500, feeds=(0.008, 0.002),
         max_depth=0.05, allowance=0.02),
