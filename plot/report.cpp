@@ -187,10 +187,14 @@ bool readreport(const std::string &text, report &r, std::string &error)
     ++at;
     if (need(at) && headerline(lines[at], "Largest depth of cut", u, finish))
         ++at;
-    if (need(at) && headerline(lines[at], "Tool width", u, finish))
+    if (need(at) && headerline(lines[at], "Tool width", u, r.width))
         ++at;
-    if (need(at) && startswith(lines[at], "Neck diameter = "))
+    if (need(at) && startswith(lines[at], "Neck diameter = ")) {
+        const std::size_t comma = lines[at].find(',');
+        if (comma == std::string::npos || !headerline(lines[at].substr(0, comma), "Neck diameter", u, r.neck))
+            return fail(at, "expected \"Neck diameter = <length> " + u + ", length <length> " + u + "\"");
         ++at;
+    }
     if (need(at) && startswith(lines[at], "Thin stock: "))
         ++at;
     if (!need(at) || !lines[at].empty())
@@ -199,8 +203,12 @@ bool readreport(const std::string &text, report &r, std::string &error)
     // The machinist's table's legend, line by line up to the titles; or
     // sphturn's, exactly.
     const bool machinist = need(at) && startswith(lines[at], cutlegend);
-    while (machinist && need(at) && !lines[at].empty())
-        ++at;
+    for (; machinist && need(at) && !lines[at].empty(); ++at) {
+        // The whole ball's legend names the first far half cut.
+        constexpr const char *far = "From cut ";
+        if (startswith(lines[at], far))
+            r.farfrom = std::atoi(lines[at].c_str() + std::char_traits<char>::length(far));
+    }
     const bool nosed = r.nose != 0;
     const std::size_t sharp = std::size(legend) - (nosed ? 1 : 0);
     for (std::size_t i = 0; !machinist && i < sharp; ++i, ++at)

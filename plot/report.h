@@ -19,6 +19,11 @@ struct report {
     double sphdia = 0, stkdia = 0, increment = 0;
     double nose = 0;            // the tool's nose radius; 0 for a sharp tool
     bool xstep = false;
+    // The whole ball: the neck's diameter (0 for the near half alone), the
+    // first far half cut's number, the square-ended tool's width (0 for
+    // none; its tailstock side is then 2 nose radii back from XF).
+    double neck = 0, width = 0;
+    int farfrom = -1;
     std::vector<cut> cuts;
 };
 
