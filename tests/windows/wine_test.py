@@ -64,6 +64,15 @@ class Windows(unittest.TestCase):
                             self.wrapper("sphtab")], env=ENV, capture_output=True, timeout=900)
         self.assertEqual(p.returncode, 0, p.stderr.decode(errors="replace")[-3000:])
 
+    def test_gcode(self):
+        # Every program of the G-code test's jobs, written by sphtab.exe,
+        # run by this machine's rs274 and played on the bar.
+        if shutil.which("rs274") is None:
+            self.skipTest("no rs274 (Debian's linuxcnc-uspace)")
+        p = subprocess.run([sys.executable, os.path.join(SOURCE, "tests/gcode/gcode_test.py"),
+                            self.wrapper("sphtab")], env=ENV, capture_output=True, timeout=900)
+        self.assertEqual(p.returncode, 0, p.stderr.decode(errors="replace")[-3000:])
+
     def test_zip_holds_the_programs_and_a_readme_of_its_own(self):
         import zipfile
         out = os.path.join(self.dir, "zip")
