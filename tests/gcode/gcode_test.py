@@ -7,9 +7,11 @@ every feed, to prove what the program does to the material:
   diameter or the printed resolution, whichever is larger);
 - no roughing pass is deeper than --max-depth;
 - the roughing leaves at most the allowance and the ridge of the table's
-  steps (worked out here from the steps, independently);
+  steps (worked out here from the steps, independently), band by band;
 - after the finishing every point of the sphere from the pole's pip to the
-  equator is cut to within a ten-thousandth of its diameter.
+  equator (or to a thinner bar, or on to the neck and along it) is cut to
+  within a ten-thousandth of its diameter, and no move leaves the bar and
+  its clearance.
 The program's text is checked for its set-up, its words and its order.
 
 Usage: gcode_test.py SPHTAB
