@@ -57,8 +57,8 @@ constexpr const char *usage =
     "and gives each cut's ridge; with a nose radius, XF and YF are the tool's\n"
     "imaginary point, set by touching off on the end face and on the diameter.\n"
     "\n"
-    "With --gcode (lengths in the job's units, feeds a revolution; --finish and\n"
-    "--max-depth shape its roughing):\n"
+    "With --gcode (lengths in the job's units, feeds a revolution; --finish,\n"
+    "--max-depth and --neck shape it as they shape the table; no --width):\n"
     "      --allowance A  left for the finishing along the sphere's normal\n"
     "                     (default 0.01 in, 0.25 mm)\n"
     "      --feed F       roughing feed (default 0.006 in, 0.15 mm)\n"
@@ -68,7 +68,9 @@ constexpr const char *usage =
     "      --max-rpm N    capped at N (default 2000)\n"
     "      --radius-mode  X words are radii (G8), not diameters (G7)\n"
     "      --comp         the sphere's own arc under the control's nose\n"
-    "                     compensation (G42), not a path compensated already\n"    "Exit status: 0 when the table is written, 1 when it cannot be made or\n"
+    "                     compensation (G42), not a path compensated already\n"
+    "\n"
+    "Exit status: 0 when the table is written, 1 when it cannot be made or\n"
     "written, 2 for a wrong command line.\n";
 
 [[noreturn]] void refuse(int status, const char *message)
