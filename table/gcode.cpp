@@ -176,13 +176,12 @@ void roughpasses(const prog &p, const roughing &rough)
     rtfprintf(p.f, "(roughing)\n");
     const word out = xword(p, p.j.stkrad + p.clear);
     const word off = len(p, p.clear);
-    const char *feed = nullptr;
     char feedword[wordsize + 2];
     rtsnprintf(feedword, sizeof feedword, " F%s", len(p, p.o.feed).text);
     bool far = false;
     for (long i = 0; i < rough.n; ++i) {
         const roughpass &s = rough.pass[i];
-        feed = i == 0 ? feedword : "";
+        const char *feed = i == 0 ? feedword : "";
         if (!s.far) {
             rtfprintf(p.f, "G0 X%s\n", xword(p, s.y).text);
             rtfprintf(p.f, "G1 Z%s%s\n", zword(p, s.XF).text, feed);
