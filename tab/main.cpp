@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "table/cuts.h"
+#include "table/gcode.h"
 #include "table/table.h"
 #include "runtime/fmt.h"
 #include "runtime/stream.h"
@@ -21,6 +22,7 @@ constexpr int status_usage = 2;
 constexpr int status_failed = 1;
 // A file's name as a message shows it: a long path, escaped, whole.
 constexpr std::size_t shownname = 4 * 4096;
+constexpr const char *gcodename = "SPHTURN.NGC";
 
 constexpr const char *usage =
     "Usage: sphtab -d SPHERE [options]\n"
@@ -34,9 +36,11 @@ constexpr const char *usage =
     "  -r, --nose R       the tool's nose radius (default 0, a sharp tool)\n"
     "  -u, --units U      in or mm (any case): the units of every length given and\n"
     "                     written (default in)\n"
-    "  -o, --output FILE  where the report goes (default SPHTURN.OUT; - for\n"
-    "                     standard output)\n"
+    "  -o, --output FILE  where the report goes (default SPHTURN.OUT, or\n"
+    "                     SPHTURN.NGC with --gcode; - for standard output)\n"
     "      --csv          the rows as CSV instead of the report\n"
+    "      --gcode        a program for a CNC lathe instead of the report\n"
+    "                     (see below)\n"
     "  -f, --finish H     the fewest steps whose ridges are all at most H,\n"
     "                     instead of a constant step\n"
     "      --max-depth D  a cut deeper than D taken in passes of at most D\n"
@@ -55,6 +59,20 @@ constexpr const char *usage =
     "equator and gives each cut's ridge; with a nose radius, XF and YF are the\n"
     "tool's imaginary point, set by touching off on the end face and on the\n"
     "diameter.\n"
+    "\n"
+    "With --gcode (lengths in the job's units, feeds a revolution; --finish,\n"
+    "--max-depth and --neck shape it as they shape the table; no --width):\n"
+    "      --allowance A  left for the finishing along the sphere's normal\n"
+    "                     (default 0.01 in, 0.25 mm)\n"
+    "      --feed F       roughing feed (default 0.006 in, 0.15 mm)\n"
+    "      --finish-feed F  finishing feed (default 0.003 in, 0.08 mm)\n"
+    "      --rpm N        spindle speed (default 500), or\n"
+    "      --css V        constant surface speed, ft/min or m/min by the units,\n"
+    "      --max-rpm N    capped at N (default 2000)\n"
+    "      --radius-mode  X words are radii (G8), not diameters (G7)\n"
+    "      --comp         the sphere's own arc under the control's nose\n"
+    "                     compensation (G42), not a path compensated already\n"
+    "\n"
     "Exit status: 0 when the table is written, 1 when it cannot be made or\n"
     "written, 2 for a wrong command line.\n";
 
@@ -91,7 +109,7 @@ bool writeto(const char *name, W write)
 }
 
 // sphturn's table, and its CSV.
-bool classic(const taboptions &o, const jobvals &j, unit u)
+bool classic(const taboptions &o, const jobvals &j, unit u, const char *output)
 {
     char msg[512];
     if (o.finish || o.maxdepth || o.places || o.neck || o.necklength || o.width)
@@ -103,13 +121,13 @@ bool classic(const taboptions &o, const jobvals &j, unit u)
     if (const tabfail f = maketable(j, r, t); f != tabfail::none)
         refuse(f == tabfail::increment ? status_usage : status_failed,
                tabreason(f, t, j, unitname(u), msg, sizeof msg));
-    return writeto(o.output, [&](rtfile *f) {
+    return writeto(output, [&](rtfile *f) {
         return o.csv ? writecsv(f, t) : writereport(f, j, unitname(u), t);
     });
 }
 
-// The table a machinist cuts from.
-bool machinist(const taboptions &o, const jobvals &j, unit u)
+// The machinist's table's options.
+cutopts cutoptsof(const taboptions &o, const jobvals &j, unit u)
 {
     char msg[512];
     cutopts co;
@@ -119,8 +137,14 @@ bool machinist(const taboptions &o, const jobvals &j, unit u)
                          "--neck", "--neck-length", "--width"};
     if (!readcutopts(texts, names, j, u, co, msg, sizeof msg))
         refuse(status_usage, msg);
-    static cutrow rows[maxcutrows];
-    cuttable t{rows};
+    return co;
+}
+
+// j's machinist's table into t, or the refusal; with thin stock, the
+// warning.
+void cutsof(const jobvals &j, const cutopts &co, unit u, cuttable &t)
+{
+    char msg[512];
     if (const cutfail f = makecuts(j, co, t); f != cutfail::none) {
         const bool usage = f == cutfail::increment || f == cutfail::finishfine || f == cutfail::depthfine;
         refuse(usage ? status_usage : status_failed, cutreason(f, t, j, co, unitname(u), msg, sizeof msg));
@@ -130,9 +154,46 @@ bool machinist(const taboptions &o, const jobvals &j, unit u)
         rtfprintf(rterr, "sphtab: warning: the stock is thinner than the sphere: %s\n",
                   thintext(t, unitname(u), thin, sizeof thin));
     }
-    return writeto(o.output, [&](rtfile *f) {
+}
+
+// The table a machinist cuts from.
+bool machinist(const taboptions &o, const jobvals &j, unit u, const char *output)
+{
+    const cutopts co = cutoptsof(o, j, u);
+    static cutrow rows[maxcutrows];
+    cuttable t{rows};
+    cutsof(j, co, u, t);
+    return writeto(output, [&](rtfile *f) {
         return o.csv ? writecutcsv(f, j, co, unitname(u), t) : writecutreport(f, j, co, unitname(u), t);
     });
+}
+
+// The program for a CNC lathe. The job's own table is made first, to
+// refuse and warn as the report would; the roughing is the table of the
+// sphere grown by the allowance, at the program's places.
+bool program(const taboptions &o, const jobvals &j, unit u, const char *output)
+{
+    char msg[512];
+    if (o.csv || o.classic)
+        refuse(status_usage, o.csv ? "give --csv or --gcode, not both"
+                                   : "give --classic or --gcode, not both");
+    if (o.places)
+        refuse(status_usage, "--places is the report's: a program has 5 decimals in inches, 4 in mm");
+    if (o.width)
+        refuse(status_usage, "--width is the table's: a program is for a point or a round nose");
+    gcodeopts g;
+    if (!readgcode(o.gtexts, j, u, g, msg, sizeof msg))
+        refuse(status_usage, msg);
+    cutopts co = cutoptsof(o, j, u);
+    co.places = gcodeplaces(g);
+    g.maxdepth = co.maxdepth;
+    static cutrow rows[maxcutrows];
+    cuttable t{rows};
+    cutsof(j, co, u, t);
+    const roughing rough = roughjob(j, co, g, t);
+    if (rough.why)
+        refuse(status_failed, rough.why);
+    return writeto(output, [&](rtfile *f) { return writegcode(f, j, g, rough); });
 }
 
 }  // namespace
@@ -163,12 +224,19 @@ int main(int argc, char **argv)
     unit u;
     if (!readjob(o.job, optionnames, j, u, msg, sizeof msg))
         refuse(status_usage, msg);
+    if (const char *name = o.gcode ? nullptr : gcodeonly(o.gtexts)) {
+        rtsnprintf(msg, sizeof msg, "%s is for a program: give --gcode too", name);
+        refuse(status_usage, msg);
+    }
+    const char *output = o.output ? o.output : o.gcode ? gcodename : reportname;
 
     // The table is made and checked whole before any file is opened, so
     // a refused job leaves every file as it was.
-    const bool ok = o.classic ? classic(o, j, u) : machinist(o, j, u);
+    const bool ok = o.gcode     ? program(o, j, u, output)
+                    : o.classic ? classic(o, j, u, output)
+                                : machinist(o, j, u, output);
     if (!ok)
-        unwritable(o.output, nullptr);
+        unwritable(output, nullptr);
     closeall();
     std::exit(0);
 }

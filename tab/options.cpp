@@ -9,7 +9,8 @@
 namespace {
 
 enum class id { sphere, stock, angle, xstep, nose, units, output, csv, help, version,
-                finish, maxdepth, places, classic, neck, necklength, width };
+                finish, maxdepth, places, classic, neck, necklength, width,
+                gcode, radiusmode, comp, feed, finishfeed, rpm, css, maxrpm, allowance };
 
 struct option {
     char letter;       // 0 for a long option alone
@@ -28,6 +29,12 @@ constexpr option options[] = {
     {0, "places", true, id::places},   {0, "classic", false, id::classic},
     {'n', "neck", true, id::neck},     {0, "neck-length", true, id::necklength},
     {'w', "width", true, id::width},
+    // The program for a CNC lathe.
+    {0, "gcode", false, id::gcode},            {0, "radius-mode", false, id::radiusmode},
+    {0, "comp", false, id::comp},              {0, "feed", true, id::feed},
+    {0, "finish-feed", true, id::finishfeed},  {0, "rpm", true, id::rpm},
+    {0, "css", true, id::css},                 {0, "max-rpm", true, id::maxrpm},
+    {0, "allowance", true, id::allowance},
 };
 
 // An option given again replaces its earlier value.
@@ -51,6 +58,15 @@ void take(taboptions &o, const option &opt, const char *value)
     case id::neck: o.neck = value; break;
     case id::necklength: o.necklength = value; break;
     case id::width: o.width = value; break;
+    case id::gcode: o.gcode = true; break;
+    case id::radiusmode: o.gtexts.radiusmode = true; break;
+    case id::comp: o.gtexts.comp = true; break;
+    case id::feed: o.gtexts.feed = value; break;
+    case id::finishfeed: o.gtexts.finishfeed = value; break;
+    case id::rpm: o.gtexts.rpm = value; break;
+    case id::css: o.gtexts.css = value; break;
+    case id::maxrpm: o.gtexts.maxrpm = value; break;
+    case id::allowance: o.gtexts.allowance = value; break;
     }
 }
 
@@ -102,7 +118,6 @@ const tabnames optionnames = {"--sphere", "--stock", "--angle", "--xstep", "--no
 bool readoptions(int argc, char **argv, taboptions &o, char *msg, std::size_t n)
 {
     o = taboptions{};
-    o.output = reportname;
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
         if (std::strcmp(arg, "--") == 0) {

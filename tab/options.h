@@ -6,15 +6,18 @@
 #include <cstddef>
 
 #include "tab/args.h"
+#include "tab/gcodeargs.h"
 
 struct taboptions {
     tabtexts job;
-    const char *output;  // default SPHTURN.OUT; "-" for standard output
+    const char *output;  // null for the default; "-" for standard output
     bool csv, help, version;
     // The machinist's table: null for one not given.
     const char *finish, *maxdepth, *places;
     const char *neck, *necklength, *width;  // the whole ball
     bool classic;  // sphturn's table instead, to the byte
+    bool gcode;        // the program instead of the report
+    gcodetexts gtexts;  // its options' texts
 };
 
 // The names the job's texts are refused by.

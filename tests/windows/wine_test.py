@@ -68,6 +68,15 @@ class Windows(unittest.TestCase):
                             self.wrapper("sphtab")], env=ENV, capture_output=True, timeout=900)
         self.assertEqual(p.returncode, 0, p.stderr.decode(errors="replace")[-3000:])
 
+    def test_gcode(self):
+        # Every program of the G-code test's jobs, written by sphtab.exe,
+        # run by this machine's rs274 and played on the bar.
+        if shutil.which("rs274") is None:
+            missing.skip(self, "no rs274 (Debian's linuxcnc-uspace)")
+        p = subprocess.run([sys.executable, os.path.join(SOURCE, "tests/gcode/gcode_test.py"),
+                            self.wrapper("sphtab")], env=ENV, capture_output=True, timeout=900)
+        self.assertEqual(p.returncode, 0, p.stderr.decode(errors="replace")[-3000:])
+
     def test_sphplot_draws_the_same_files(self):
         """The SVG and the PDF of a report byte for byte as the Linux
         build's, and the version."""
