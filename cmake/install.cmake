@@ -49,8 +49,6 @@ install(FILES packaging/copyright ${changelog}
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sphturn COMPONENT Runtime)
 install(FILES packaging/copyright ${changelog}
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sphturn-dev COMPONENT Development)
-install(FILES packaging/lintian-overrides RENAME sphturn
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides COMPONENT Runtime)
 
 # The value facility for other programs: find_package(sphturn CONFIG) and
 # target_link_libraries(app PRIVATE sphturn::valueio), or pkg-config's
