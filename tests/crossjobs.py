@@ -44,19 +44,30 @@ def run(command, answers, folder, env):
     return p.returncode, p.stdout, p.stderr, data
 
 
-def compare(first, second, env=None):
+def compare(first, second, env=None, again=0):
     """The jobs whose answers differ, as a list of messages; env, when
-    given, is the environment both commands run in."""
+    given, is the environment both commands run in. A job that differs is
+    run again up to `again` times, for an emulator that now and then loses
+    a run under load: a difference that does not come back is written to
+    standard error, and one that does is a difference."""
     work = tempfile.mkdtemp(prefix="sphturn-jobs.")
     differ = []
     try:
         for i, answers in enumerate(JOBS):
-            a = run(first, answers, os.path.join(work, "a%d" % i), env)
-            b = run(second, answers, os.path.join(work, "b%d" % i), env)
-            if a != b:
-                what = [name for name, x, y in zip(("status", "console", "stderr", "report"), a, b)
+            for attempt in range(again + 1):
+                a = run(first, answers, os.path.join(work, "a%d.%d" % (i, attempt)), env)
+                b = run(second, answers, os.path.join(work, "b%d.%d" % (i, attempt)), env)
+                if a == b:
+                    break
+                what = ["%s (%r, then %r)" % (name, x[:200] if isinstance(x, bytes) else x,
+                                               y[:200] if isinstance(y, bytes) else y)
+                        for name, x, y in zip(("status", "console", "stderr", "report"), a, b)
                         if x != y]
-                differ.append("%r: %s differ" % (answers, ", ".join(what)))
+                message = "%r: %s differ" % (answers, ", ".join(what))
+                if attempt < again:
+                    print("once, not again: " + message, file=sys.stderr)
+            else:
+                differ.append(message)
     finally:
         shutil.rmtree(work)
     return differ

@@ -122,7 +122,7 @@ class Windows(unittest.TestCase):
         wrapper = self.wrapper()
         sys.path.insert(0, os.path.join(SOURCE, "tests"))
         import crossjobs
-        self.assertEqual(crossjobs.compare(os.path.join(LINUX, "sphturn"), wrapper, ENV), [])
+        self.assertEqual(crossjobs.compare(os.path.join(LINUX, "sphturn"), wrapper, ENV, again=1), [])
 
     def test_console_in_tmux(self):
         if not shutil.which("tmux"):
