@@ -385,10 +385,21 @@ class Page(unittest.TestCase):
              "TOO MANY CUTS: USE A LARGER INCREMENT (the smallest that fits: 0.0001 in)", None),
             (dict(sphere="1.7e308", mode="x", increment="1e307"),
              "the sphere or the stock is too large to write to 3 places", None),
+            # the machinist's table's options, by sphtab's rules in the
+            # fields' own words
+            (dict(sphere="1", finish="0"), "Finish: '0' is not a finite number greater than 0", "finish"),
+            (dict(sphere="1", maxdepth="1x"), "Largest depth of cut: '1x' is not a length", "maxdepth"),
+            (dict(sphere="1", places="6"), "Places: '6' is not 3, 4 or 5", "places"),
+            (dict(sphere="1", places="4", finish="1e-7"),
+             "Finish: '1e-7' is finer than 4 places can hold (give more Places)", "finish"),
+            (dict(sphere="1", maxdepth="0.0001"),
+             "Largest depth of cut: '0.0001' is finer than 3 places can hold (give more Places)",
+             "maxdepth"),
         ]
         for fields, message, field in cases:
             with self.subTest(fields=fields):
-                fields = dict(dict(stock="", increment="", nose=""), **fields)
+                fields = dict(dict(stock="", increment="", nose="", finish="", maxdepth="", places=""),
+                              **fields)
                 got = self.fill(**fields)
                 shown = [m for m in [got["error"], *got["msgs"].values()] if m]
                 self.assertEqual(shown, [message], "one message, once")
@@ -399,8 +410,19 @@ class Page(unittest.TestCase):
                 self.assertFalse(self.driver.execute_script(
                     "return document.getElementById('guide').disabled === false"))
         # And an accepted job clears them all.
-        got = self.fill(sphere="1", stock="", mode="angle", increment="", nose="")
+        got = self.fill(sphere="1", stock="", mode="angle", increment="", nose="", finish="",
+                        maxdepth="", places="")
         self.assertEqual([got["error"], *got["msgs"].values()], [""] * 8)
+        # A finish takes the step's place: the step typed is kept, not used,
+        # and its field says so.
+        got = self.fill(increment="3", finish="0.001")
+        self.assertEqual(got["error"] + "".join(got["msgs"].values()), "")
+        self.assertEqual(base64.b64decode(got["saves"][0][2]), self.sphtab("-d", "1", "-f", "0.001"))
+        self.assertEqual(self.driver.execute_script(
+            "const i = document.getElementById('increment'); return [i.disabled, i.value, i.placeholder]"),
+            [True, "3", "not used with a finish"])
+        got = self.fill(finish="")
+        self.assertEqual(base64.b64decode(got["saves"][0][2]), self.sphtab("-d", "1", "-a", "3"))
         self.assertTrue(all(got["saves"]))
         self.assertTrue(got["print"])
 
@@ -707,13 +729,21 @@ class Page(unittest.TestCase):
         self.driver.execute_script("document.getElementById('picture-box').scrollIntoView()")
         WebDriverWait(self.driver, 10).until(lambda d: d.execute_script(
             "return document.getElementById('drawing') !== null"))
-        heights = self.driver.execute_script("""
-            return [...document.querySelectorAll('#drawing #numbers text')]
-                .map((t) => t.getBoundingClientRect().height);""")
-        self.assertTrue(heights)
+        # Laid out for the screen, not the printed page shrunk: every text
+        # on it 11 px high and more, the whole of it in the phone's width,
+        # no box of its own to move along sideways.
+        heights, width, picture, client = self.driver.execute_script("""
+            const p = document.getElementById('picture');
+            return [[...document.querySelectorAll('#drawing #numbers text, #drawing #title tspan')]
+                        .map((t) => t.getBoundingClientRect().height),
+                    document.documentElement.scrollWidth, p.scrollWidth, p.clientWidth];""")
+        self.assertGreater(len(heights), 4)
         self.assertGreaterEqual(min(heights), 11)
-        self.assertLessEqual(self.driver.execute_script("return document.documentElement.scrollWidth"),
-                             PHONE[0])
+        self.assertLessEqual(width, PHONE[0])
+        self.assertLessEqual(picture, client)
+        box = self.driver.execute_script(
+            "return document.getElementById('drawing').getBoundingClientRect().right")
+        self.assertLessEqual(box, PHONE[0])
         self.driver.find_element("id", "fullscreen").click()
         WebDriverWait(self.driver, 10).until(lambda d: d.execute_script(
             "return document.fullscreenElement && document.fullscreenElement.id"))
