@@ -79,7 +79,15 @@ bool make()
     if (!readcutopts(ct, cn, j, u, o, message, sizeof message))
         return false;
     if (const cutfail f = makecuts(j, o, table); f != cutfail::none) {
-        cutreason(f, table, j, o, unitname(u), message, sizeof message);
+        // A length the places cannot hold is said beside its field, with
+        // the field that gives more places.
+        if (f == cutfail::finishfine || f == cutfail::depthfine) {
+            const key k = f == cutfail::finishfine ? finish : maxdepth;
+            rtsnprintf(message, sizeof message, "%s: '%s' is finer than %d places can hold (give more %s)",
+                       name(k), texts[k].c_str(), table.places, name(places));
+        } else {
+            cutreason(f, table, j, o, unitname(u), message, sizeof message);
+        }
         return false;
     }
     rowsmade = table.n;

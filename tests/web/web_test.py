@@ -415,9 +415,9 @@ class Page(unittest.TestCase):
         self.assertEqual([got["error"], *got["msgs"].values()], [""] * 8)
         # A finish takes the step's place: the step typed is kept, not used,
         # and its field says so.
-        got = self.fill(increment="3", finish="0.001")
+        got = self.fill(increment="3", finish="0.005")
         self.assertEqual(got["error"] + "".join(got["msgs"].values()), "")
-        self.assertEqual(base64.b64decode(got["saves"][0][2]), self.sphtab("-d", "1", "-f", "0.001"))
+        self.assertEqual(base64.b64decode(got["saves"][0][2]), self.sphtab("-d", "1", "-f", "0.005"))
         self.assertEqual(self.driver.execute_script(
             "const i = document.getElementById('increment'); return [i.disabled, i.value, i.placeholder]"),
             [True, "3", "not used with a finish"])
