@@ -110,7 +110,7 @@ function convertLengths() {
 // ---- The form
 
 function makeFields() {
-  const before = document.querySelector("#job .actions"), more = el("more-fields");
+  const before = el("more"), more = el("more-fields");
   for (const f of FIELDS) {
     const div = document.createElement("div");
     div.className = "field text";
