@@ -434,6 +434,19 @@ class Page(unittest.TestCase):
             return [document.getElementById('guided').hidden ? null : t('cut-n'),
                     t('cut-xf'), t('cut-dx'), t('cut-yf'), t('cut-dy'), t('cut-wd')];""")
 
+    def test_guided_view_numbers_passes_as_the_report_does(self):
+        """A cut taken in passes: each pass a step of its own, numbered as
+        the report numbers it (1.1, 1.2, then the cut's own row, 1)."""
+        self.open(PHONE, "?sphere=1&stock=1.5&mode=angle&increment=10&maxdepth=0.1&units=in")
+        report = self.sphtab("-d", "1", "-s", "1.5", "-a", "10", "--max-depth", "0.1").decode()
+        want = [l.split() for l in report.split("\r\n") if re.match(r" *\d+(\.\d+)? +\d", l)]
+        self.assertIn("1.1", [r[0] for r in want])
+        self.driver.find_element("id", "guide").click()
+        for row in want:
+            self.assertEqual(self.guided(), row)
+            self.driver.find_element("id", "cut-next").click()
+        self.assertEqual(self.driver.find_element("id", "cut-of").text, "of %s, in" % want[-1][0])
+
     def test_guided_view_steps_through_every_cut_as_the_csv_has_it(self):
         self.open(PHONE, "?sphere=1&stock=1.25&mode=angle&increment=3&nose=0.03&units=in")
         want = [[N, XF, DX, YF, DY, WD] for N, _, XF, DX, YF, DY, WD, *_ in
@@ -554,6 +567,19 @@ class Page(unittest.TestCase):
         self.driver.get(self.origin + "/?sphere=2&units=mm")
         self.wait_ready()
         self.assertEqual([self.value("sphere"), self.value("stock"), self.value("units")], ["2", "", "mm"])
+        # The machinist's table's options too, More options open to show them.
+        got = self.fill(sphere="1", stock="1.25", finish="0.005", maxdepth="0.1", places="4", units="in")
+        address = self.driver.current_url
+        for key in ("finish=0.005", "maxdepth=0.1", "places=4"):
+            self.assertIn(key, address)
+        self.driver.get(self.origin + "/")
+        self.driver.get(address)
+        self.wait_ready()
+        self.assertTrue(self.driver.execute_script("return document.getElementById('more').open"))
+        self.assertEqual(self.fill()["saves"][0][2], got["saves"][0][2])
+        self.assertEqual(base64.b64decode(got["saves"][0][2]),
+                         self.sphtab("-d", "1", "-s", "1.25", "-f", "0.005", "--max-depth", "0.1",
+                                     "--places", "4"))
 
     # ---- fields for a phone
 
@@ -593,6 +619,13 @@ class Page(unittest.TestCase):
         # In angle mode the step is an angle, and stays as typed.
         self.fill(mode="angle", increment="3", units="mm")
         self.assertEqual(self.value("increment"), "3")
+        # The finish and the depth of cut are lengths; the places a count.
+        self.fill(units="in", sphere="1", increment="", finish="0.001", maxdepth="1/8", places="4")
+        self.assertEqual(self.driver.execute_script(
+            "return ['finish', 'maxdepth', 'places'].map(id => document.getElementById(id + '-label').textContent)"),
+            ["Finish (in)", "Largest depth of cut (in)", "Places (decimals)"])
+        self.fill(units="mm")
+        self.assertEqual([self.value(f) for f in ("finish", "maxdepth", "places")], ["0.0254", "3.175", "4"])
 
     def test_a_decimal_comma_is_read_where_the_language_writes_one(self):
         german = start_browser("de-DE")
