@@ -266,25 +266,30 @@ function jobName(t) {
 const ROWS_PER_BLOCK = 200;
 let blocks = null;      // IntersectionObserver filling the blocks near the screen
 
-// The CSV's rows as the report numbers them, [N, XF, DX, YF, DY, WD]: a
-// pass before its cut's own row as the cut and pass, 5.1.
-function cutRows(csv) {
-  const lines = csv.split(/\r?\n/).filter((l) => l && !l.startsWith("#")).slice(1);
-  const rows = lines.map((l) => l.split(","));
-  return rows.map(([N, PASS, XF, DX, YF, DY, WD], i) => {
-    const own = i + 1 === rows.length || rows[i + 1][0] !== N;
-    return [own ? N : N + "." + PASS, XF, DX, YF, DY, WD];
-  });
+// The CSV's rows, its lines below its job's lines and its header, each
+// read when it is shown.
+function csvLines(csv) {
+  const lines = csv.split(/\r?\n/);
+  let from = 0;
+  while (from < lines.length && lines[from].startsWith("#"))
+    ++from;
+  return lines.slice(from + 1, lines[lines.length - 1] === "" ? -1 : lines.length);
 }
 
-// Each column's width as the report's: at least sphturn's, wider for
-// more places or a pass's number.
-function columnWidths(cuts) {
-  const w = [3, 9, 9, 9, 9, 9];
-  for (const row of cuts)
-    for (let i = 0; i < 6; ++i)
-      w[i] = Math.max(w[i], row[i].length + (i ? 2 : 0));
-  return w;
+// Row i as the report numbers it, [N, XF, DX, YF, DY, WD]: a pass before
+// its cut's own row as the cut and pass, 5.1.
+function cutRow(i) {
+  const [N, PASS, XF, DX, YF, DY, WD] = table.cuts[i].split(",");
+  const next = table.cuts[i + 1];
+  const own = next === undefined || !next.startsWith(N + ",");
+  return [own ? N : N + "." + PASS, XF, DX, YF, DY, WD];
+}
+
+// Each column's width as the report's column titles give it.
+function columnWidths(report) {
+  const top = new TextDecoder().decode(report.subarray(0, 4096));
+  const m = top.match(/\n( *N)( +XF)( +DX)( +YF)( +DY)( +WD)\r?\n/);
+  return m ? m.slice(1).map((t) => t.length) : [3, 9, 9, 9, 9, 9];
 }
 
 // A row as the report has it, or without DX and DY.
@@ -299,7 +304,7 @@ function fillBlock(pre) {
   const from = +pre.dataset.from, to = +pre.dataset.to, moves = printing || el("moves").checked;
   const lines = [];
   for (let i = from; i < to; ++i)
-    lines.push(rowText(table.cuts[i], moves));
+    lines.push(rowText(cutRow(i), moves));
   pre.textContent = lines.join("\n");
   pre.style.height = "";
   pre.dataset.filled = "1";
@@ -464,8 +469,8 @@ function make() {
   const report = engine.report();
   const csv = engine.csv();
   lastrows = engine.rows();
-  const cuts = cutRows(csv);
-  table = {report, csv, cuts, widths: columnWidths(cuts), name: jobName(t), urls: [], saved: {}};
+  table = {report, csv, cuts: csvLines(csv), widths: columnWidths(report), name: jobName(t), urls: [],
+           saved: {}};
   el("result").style.minHeight = "";
   showHead(report);
   showRows();
@@ -572,9 +577,9 @@ function restorePlace() {
 }
 
 function showCut() {
-  const [N, XF, DX, YF, DY, WD] = table.cuts[cut];
+  const [N, XF, DX, YF, DY, WD] = cutRow(cut);
   el("cut-n").textContent = N;
-  el("cut-of").textContent = `of ${table.cuts[table.cuts.length - 1][0]}, ${units()}`;
+  el("cut-of").textContent = `of ${cutRow(table.cuts.length - 1)[0]}, ${units()}`;
   el("cut-xf").textContent = XF;
   el("cut-yf").textContent = YF;
   el("cut-wd").textContent = WD;
