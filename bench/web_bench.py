@@ -99,7 +99,7 @@ def main():
                 name, statistics.median(t for t, _ in times), aim, blocks))
         # Its drawing, made once its place nears the screen, off the table's frame.
         draw = median_of(rounds, lambda: driver.execute_script(
-            "const t0 = performance.now(); Module._sphdrawing(); return performance.now() - t0"))
+            "const t0 = performance.now(); Module._sphdrawing(0); return performance.now() - t0"))
         print("  %-44s %9.1f ms   (after the table's frame)" % ("the largest table's drawing made", draw))
         heap = driver.execute_cdp_cmd("Runtime.getHeapUsage", {})
         engine = driver.execute_script("return Module.HEAPU8.length")

@@ -20,14 +20,31 @@
 
 namespace {
 
-// The page's regions, in millimetres.
-constexpr double areal = 6, arear = pagewidth - 6;    // the view, across
-constexpr double areat = 14, areab = pageheight - 32;  // and down
-constexpr double foot = pageheight - 28;               // scale, inset, legend
+// The page's regions, in millimetres: the printed landscape page, or a
+// screen a phone's width across, narrow and tall, whose texts are large
+// beside its width (its numbers 11 px high and more on a phone), the
+// title in lines and the scale, the inset and the legend under the view.
+struct layout {
+    double width, height;           // the page
+    double areal, arear;            // the view, across
+    double areat, areab;            // and down
+    double titley, titlegap;        // the title's first line, and the next's
+                                    // (0: one line)
+    double scalex, scaley;          // the scale bar
+    double insetx, insety;          // the inset's box
+    double legendx, legendy;        // the legend's first line
+    double fontsize;                // the cut numbers'
+    bool narrow;                    // the stock's size stated below the
+                                    // axis, clear of the sphere's
+};
+constexpr layout printlayout = {pagewidth, pageheight, 6, pagewidth - 6, 14, pageheight - 32,
+                                8, 0, 6, pageheight - 20, 100, pageheight - 26,
+                                pagewidth - 86, pageheight - 24, 2.6, false};
+constexpr layout screenlayout = {90, 172, 3, 87, 26, 110, 6, 5, 3, 118, 3, 130, 3, 158, 3.2, true};
+// The drawing's, while it is made.
+layout lay = printlayout;
 constexpr double leftband = 13;   // room for numbers before the end face
 constexpr double topband = 6;     // and above the part
-constexpr double fontsize = 2.6;  // the cut numbers'
-constexpr double digitwidth = 0.6 * fontsize;
 constexpr double trackgap = 1.5;  // between the part and the numbers
 constexpr double boxgap = 0.6;    // between two numbers' boxes
 constexpr double insetstep = 1.0; // a step below this on the page gets an inset
@@ -118,8 +135,8 @@ struct view {
 // half's height, less the numbers' bands and the bar's end marks.
 double fitscale(const part &p)
 {
-    const double w = (arear - areal) - leftband - 4;
-    const double h = (areab - areat) / 2 - topband - 2;
+    const double w = (lay.arear - lay.areal) - leftband - 4;
+    const double h = (lay.areab - lay.areat) / 2 - topband - 2;
     return std::min(w / 2 / p.halfx, h / p.ymax);
 }
 
@@ -159,9 +176,9 @@ std::string ratiotext(double ratio)
 
 view place(const part &p, double s)
 {
-    const double w = (arear - areal) - leftband - 4;
+    const double w = (lay.arear - lay.areal) - leftband - 4;
     const double extra = std::max(0.0, w - 2 * (p.halfx * s));
-    return {s, areal + leftband + extra / 2, (areat + areab) / 2};
+    return {s, lay.areal + leftband + extra / 2, (lay.areat + lay.areab) / 2};
 }
 
 // The bar: its end face at the pole's side, its surfaces running on to
@@ -171,7 +188,7 @@ void stock(std::string &s, const part &p, const view &v)
 {
     if (p.S <= 0)
         return;
-    const double top = v.py(p.S), bottom = v.py(-p.S), end = arear - 3;
+    const double top = v.py(p.S), bottom = v.py(-p.S), end = lay.arear - 3;
     s += "<g id=\"stock\" fill=\"none\" stroke=\"#000\" stroke-width=\"0.35\">\n";
     s += "<path stroke-dasharray=\"4 2\" d=\"M" + pt(end, top) + "H" + num(v.px(0)) + "V"
          + num(bottom) + "H" + num(end) + "\"/>\n";
@@ -308,7 +325,7 @@ std::string stated(const std::string &line)
 // at which the tool's point stands at the equator, from the end face.
 void dimensions(std::string &s, const report &r, const part &p, const view &v)
 {
-    const double end = arear - 3;
+    const double end = lay.arear - 3;
     s += "<g id=\"dimensions\" font-family=\"sans-serif\" font-size=\"2.6\" stroke=\"#000\" "
          "stroke-width=\"0.18\" fill=\"#000\">\n";
     if (p.R > 0) {
@@ -320,7 +337,7 @@ void dimensions(std::string &s, const report &r, const part &p, const view &v)
     if (p.S > 0) {
         const double x = v.px(0) + 0.86 * (end - v.px(0));
         s += "<g id=\"stockdim\">\n" + dimline(x, v.py(p.S), x, v.py(-p.S));
-        s += "<text x=\"" + num(x - 1.2) + "\" y=\"" + num(v.y0 - 1.6)
+        s += "<text x=\"" + num(x - 1.2) + "\" y=\"" + num(lay.narrow ? v.y0 + 3.6 : v.y0 - 1.6)
              + "\" text-anchor=\"end\" stroke=\"none\">stock "
              + escape(stated(r.stockline)) + "</text>\n</g>\n";
     }
@@ -390,7 +407,7 @@ void anchor(label &l, const track &t, double cxp, double cyp)
     } else {
         // Above the part: the box over the track, inside the view.
         l.ay = t.yt;
-        l.ax = std::clamp(l.ax, t.xt, arear - l.w / 2);
+        l.ax = std::clamp(l.ax, t.xt, lay.arear - l.w / 2);
         l.bx = l.ax - l.w / 2;
         l.by = l.ay - l.h;
     }
@@ -454,14 +471,14 @@ int labels(std::string &s, const report &r, const part &p, const view &v)
         l.n = c.N;
         l.cx = v.px(c.XF);
         l.cy = v.py(std::fabs(c.WD) / 2);
-        l.w = digitwidth * static_cast<double>(std::to_string(c.N).size()) + 0.4;
-        l.h = fontsize * 0.8;
+        l.w = 0.6 * lay.fontsize * static_cast<double>(std::to_string(c.N).size()) + 0.4;
+        l.h = lay.fontsize * 0.8;
         anchor(l, t, cxp, cyp);
         all.push_back(l);
     }
     int k = 1;
     const std::vector<std::size_t> kept = thin(all, k);
-    s += "<g id=\"numbers\" font-family=\"sans-serif\" font-size=\"" + num(fontsize)
+    s += "<g id=\"numbers\" font-family=\"sans-serif\" font-size=\"" + num(lay.fontsize)
          + "\" fill=\"#000\" data-every=\"" + std::to_string(k) + "\">\n";
     for (std::size_t i : kept) {
         const label &l = all[i];
@@ -488,7 +505,7 @@ double barlength(const view &v)
 void scalebar(std::string &s, const view &v, const report &r, double ratio)
 {
     const double len = barlength(v), w = len * v.s;
-    const double x = areal, y = foot + 8;
+    const double x = lay.scalex, y = lay.scaley;
     char text[48];
     std::snprintf(text, sizeof text, "%g %s", len, r.unit.c_str());
     s += "<g id=\"scale\" font-family=\"sans-serif\" font-size=\"3.2\">\n";
@@ -547,7 +564,7 @@ void inset(std::string &s, const report &r, const part &p, const view &v)
     double y1 = r.cuts[a].WD / 2, y2 = r.cuts[b].WD / 2;
     if (x2 - x1 <= 0 || y2 - y1 <= 0)
         return;
-    const double bw = 44, bh = 18, bx = 100, by = foot + 2;
+    const double bw = 44, bh = 18, bx = lay.insetx, by = lay.insety;
     // Its scale from the same series as the main view's.
     const double sc = niceratio(std::min(bw / (x2 - x1), bh / (y2 - y1)) * 0.9 / p.unitmm) * p.unitmm;
     const double ox = bx + (bw - (x2 - x1) * sc) / 2, oy = by + bh - (bh - (y2 - y1) * sc) / 2;
@@ -594,7 +611,7 @@ std::string ordinal(int n)
 
 void legend(std::string &s, const part &p, int every)
 {
-    double x = arear - 80, y = foot + 4;
+    double x = lay.legendx, y = lay.legendy;
     s += "<g id=\"legend\" font-family=\"sans-serif\" font-size=\"2.8\" stroke-width=\"0.35\">\n";
     struct item {
         const char *style;
@@ -616,9 +633,17 @@ void legend(std::string &s, const part &p, int every)
     s += "</g>\n";
 }
 
+// A line of the title on its own: "Nose radius ...".
+std::string capital(std::string t)
+{
+    if (!t.empty() && t[0] >= 'a' && t[0] <= 'z')
+        t[0] = static_cast<char>(t[0] - 'a' + 'A');
+    return t;
+}
+
 std::string note(const char *id, const std::string &text, double y)
 {
-    return "<text id=\"" + std::string(id) + "\" class=\"note\" x=\"" + num((areal + arear) / 2) + "\" y=\"" + num(y)
+    return "<text id=\"" + std::string(id) + "\" class=\"note\" x=\"" + num((lay.areal + lay.arear) / 2) + "\" y=\"" + num(y)
            + "\" text-anchor=\"middle\" font-family=\"sans-serif\" font-size=\"4\">" + text
            + "</text>\n";
 }
@@ -628,6 +653,7 @@ std::string note(const char *id, const std::string &text, double y)
 std::string drawsvg(const report &r, const drawopts &o, std::string &error)
 {
     unfinite = false;
+    lay = o.screen ? screenlayout : printlayout;
     const part p = measure(r);
     const double fit = fitscale(p);
     double ratio;
@@ -649,8 +675,8 @@ std::string drawsvg(const report &r, const drawopts &o, std::string &error)
     std::string s;
     s.reserve(64 * 1024);
     s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(pagewidth) + "mm\" height=\""
-         + num(pageheight) + "mm\" viewBox=\"0 0 " + num(pagewidth) + " " + num(pageheight) + "\">\n";
+    s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(lay.width) + "mm\" height=\""
+         + num(lay.height) + "mm\" viewBox=\"0 0 " + num(lay.width) + " " + num(lay.height) + "\">\n";
     // Printed from a browser: landscape, on the sheet A4 and Letter both
     // hold, the drawing inside its margins at its own size.
     if (o.sheet) {
@@ -662,13 +688,21 @@ std::string drawsvg(const report &r, const drawopts &o, std::string &error)
         s += page;
     }
     s += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
-    std::string title = escape(r.sphereline) + ", " + escape(r.stockline);
+    std::vector<std::string> title = {escape(r.sphereline), escape(r.stockline)};
     if (r.nose != 0)
-        title += ", nose radius " + num(r.nose) + " " + escape(r.unit);
-    title += ", " + escape(r.incrementline);
-    s += "<text id=\"title\" x=\"" + num(areal) + "\" y=\"8\" font-family=\"sans-serif\" "
-         "font-size=\"3.6\">" + title + "</text>\n";
-    s += "<path id=\"axis\" d=\"M" + pt(areal, v.y0) + "H" + num(arear)
+        title.push_back("nose radius " + num(r.nose) + " " + escape(r.unit));
+    title.push_back(escape(r.incrementline));
+    s += "<text id=\"title\" x=\"" + num(lay.areal) + "\" y=\"" + num(lay.titley)
+         + "\" font-family=\"sans-serif\" font-size=\"3.6\">";
+    for (std::size_t i = 0; i < title.size(); ++i) {
+        if (lay.titlegap == 0)
+            s += (i ? ", " : "") + title[i];
+        else
+            s += "<tspan x=\"" + num(lay.areal) + "\" dy=\"" + num(i ? lay.titlegap : 0) + "\">"
+                 + capital(title[i]) + "</tspan>";
+    }
+    s += "</text>\n";
+    s += "<path id=\"axis\" d=\"M" + pt(lay.areal, v.y0) + "H" + num(lay.arear)
          + "\" stroke=\"#000\" stroke-width=\"0.2\" stroke-dasharray=\"6 1.5 1 1.5\"/>\n";
     stock(s, p, v);
     sphere(s, p, v);
@@ -676,9 +710,9 @@ std::string drawsvg(const report &r, const drawopts &o, std::string &error)
     dimensions(s, r, p, v);
     const int every = labels(s, r, p, v);
     if (p.R <= 0)
-        s += note("nosphere", "No sphere: the report's sphere diameter is 0 or less.", areab - 2);
+        s += note("nosphere", "No sphere: the report's sphere diameter is 0 or less.", lay.areab - 2);
     else if (r.cuts.empty())
-        s += note("nocuts", "No cuts: the table has no rows.", areab - 2);
+        s += note("nocuts", "No cuts: the table has no rows.", lay.areab - 2);
     scalebar(s, v, r, ratio);
     inset(s, r, p, v);
     legend(s, p, every);

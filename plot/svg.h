@@ -21,6 +21,9 @@ struct drawopts {
     // The print sheet stated for a browser (CSS @page); off for a drawing
     // placed inside a page of its own, whose print is the page's.
     bool sheet = true;
+    // Laid out for a screen a phone's width across, its texts large
+    // enough to read there, in place of the printed page.
+    bool screen = false;
 };
 
 // The drawing; an empty text with why in error when it cannot be drawn:

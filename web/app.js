@@ -10,17 +10,27 @@ const xmode = () => el("mode-x").checked;
 const units = () => el("units").value;
 
 // The job's texts, in the order the form shows them. A new option of the
-// table is one line here and its argument in engine.make below: its id
-// (also its key in the address), its label (the name a refusal begins
-// with), what it holds (a length converts with the units) and its hint.
+// table is one line here (and its key in web/page.cpp): its id (also its
+// key in the address), its key in the engine when that is another, its
+// label (the name a refusal begins with), what it holds (a length
+// converts with the units; a count has no unit), its hint, the letter
+// that gives it in a download's name, and whether it waits under More
+// options (where a phone keeps the table on its first screen).
 const FIELDS = [
   {id: "sphere", label: () => "Sphere diameter", kind: () => "length", hint: () => ""},
-  {id: "stock", label: () => "Stock diameter", kind: () => "length", hint: () => "the sphere's"},
-  {id: "increment", label: () => xmode() ? "X step" : "Angle step",
+  {id: "stock", label: () => "Stock diameter", kind: () => "length", hint: () => "the sphere's", tag: "s"},
+  {id: "increment", key: () => xmode() ? "xstep" : "angle", label: () => xmode() ? "X step" : "Angle step",
    kind: () => xmode() ? "length" : "angle",
-   hint: () => xmode() ? (units() === "mm" ? "0.5" : "0.02") : "5"},
-  {id: "nose", label: () => "Nose radius", kind: () => "length", hint: () => "0 (sharp)"},
+   hint: () => finishing() ? "not used with a finish" : xmode() ? (units() === "mm" ? "0.5" : "0.02") : "5",
+   tag: () => xmode() ? "x" : "a"},
+  {id: "nose", label: () => "Nose radius", kind: () => "length", hint: () => "0 (sharp)", tag: "r"},
+  {id: "finish", label: () => "Finish", kind: () => "length", hint: () => "none: the step", tag: "f", more: true},
+  {id: "maxdepth", label: () => "Largest depth of cut", kind: () => "length", hint: () => "any", tag: "m", more: true},
+  {id: "places", label: () => "Places", kind: () => "count", hint: () => "3", tag: "p", more: true},
 ];
+const UNITS = {length: units, angle: () => "deg", count: () => "decimals"};
+// A finish chooses the steps: the step typed is kept, and not used.
+const finishing = () => el("finish").value.trim() !== "";
 // The choices kept with the texts, by their keys in the address.
 const CHOICES = {
   mode: {get: () => xmode() ? "x" : "angle", set: (v) => { el(v === "x" ? "mode-x" : "mode-angle").checked = true; }},
@@ -100,26 +110,36 @@ function convertLengths() {
 // ---- The form
 
 function makeFields() {
-  const before = document.querySelector("#job .actions");
+  const before = el("more"), more = el("more-fields");
   for (const f of FIELDS) {
     const div = document.createElement("div");
     div.className = "field text";
+    const mode = f.kind() === "count" ? "numeric" : "decimal";
     div.innerHTML = `<label for="${f.id}" id="${f.id}-label"></label>` +
-      `<input id="${f.id}" type="text" inputmode="decimal" spellcheck="false" aria-describedby="${f.id}-msg">` +
+      `<input id="${f.id}" type="text" inputmode="${mode}" spellcheck="false" aria-describedby="${f.id}-msg">` +
       `<span class="msg" id="${f.id}-msg"></span>`;
-    before.parentNode.insertBefore(div, before);
+    if (f.more)
+      more.appendChild(div);
+    else
+      before.parentNode.insertBefore(div, before);
   }
+}
+
+// More options open when one of them is given, or refused.
+function showMore() {
+  if (FIELDS.some((f) => f.more && (el(f.id).value !== "" || el(f.id).getAttribute("aria-invalid"))))
+    el("more").open = true;
 }
 
 function showLabels() {
   for (const f of FIELDS) {
-    const unit = f.kind() === "length" ? units() : "deg";
-    const label = el(f.id + "-label"), input = el(f.id), text = `${f.label()} (${unit})`;
+    const label = el(f.id + "-label"), input = el(f.id), text = `${f.label()} (${UNITS[f.kind()]()})`;
     if (label.textContent !== text)
       label.textContent = text;
     if (input.placeholder !== f.hint())
       input.placeholder = f.hint();
   }
+  el("increment").disabled = finishing();
 }
 
 function clearMessages() {
@@ -141,18 +161,22 @@ function showRefusal(message) {
       message = message.replace(`'${read}'`, `'${typed}'`);
     el(f.id + "-msg").textContent = message;
     el(f.id).setAttribute("aria-invalid", "true");
+    showMore();
   } else {
     el("error").textContent = message;
   }
 }
 
 // An empty increment is the mode's default, as its hint shows: 5 degrees
-// (the engine's own), or an X step of 0.02 in (0.5 mm).
+// (the engine's own), or an X step of 0.02 in (0.5 mm); with a finish
+// there is none.
 function texts() {
   const t = {};
   for (const f of FIELDS)
     t[f.id] = engineText(el(f.id).value.trim());
-  if (!t.increment && xmode())
+  if (finishing())
+    t.increment = "";
+  else if (!t.increment && xmode())
     t.increment = units() === "mm" ? "0.5" : "0.02";
   return t;
 }
@@ -221,30 +245,57 @@ function restoreJob() {
 
 // ---- The table on the screen
 
-// A download's name from the job: sphere-30mm-a5.txt, sphere-1.25in-x0.02.txt.
+// A download's name from the job: sphere-30mm-a5.txt,
+// sphere-1.25in-x0.02.txt, sphere-1in-f0.001-p4.txt; a nose of 0 and a
+// step a finish replaces are left out.
 function jobName(t) {
   const n = (text) => {
     const v = exactLength(text);
     return v ? decimalText(v, 4).replace(",", ".") : text.replace(/[^0-9A-Za-z.]+/g, "_");
   };
   let s = "sphere-" + n(t.sphere) + units();
-  if (t.stock)
-    s += "-s" + n(t.stock);
-  s += xmode() ? "-x" + n(t.increment) : "-a" + n(t.increment || "5");
-  if (t.nose && exactLength(t.nose) && exactLength(t.nose)[0] !== 0n)
-    s += "-r" + n(t.nose);
+  const given = {...t, increment: finishing() ? "" : t.increment || "5"};
+  if (t.nose && exactLength(t.nose) && exactLength(t.nose)[0] === 0n)
+    given.nose = "";
+  for (const f of FIELDS)
+    if (f.tag && given[f.id])
+      s += "-" + (typeof f.tag === "function" ? f.tag() : f.tag) + n(given[f.id]);
   return s;
 }
 
 const ROWS_PER_BLOCK = 200;
 let blocks = null;      // IntersectionObserver filling the blocks near the screen
 
+// The CSV's rows, its lines below its job's lines and its header, each
+// read when it is shown.
+function csvLines(csv) {
+  const lines = csv.split(/\r?\n/);
+  let from = 0;
+  while (from < lines.length && lines[from].startsWith("#"))
+    ++from;
+  return lines.slice(from + 1, lines[lines.length - 1] === "" ? -1 : lines.length);
+}
+
+// Row i as the report numbers it, [N, XF, DX, YF, DY, WD]: a pass before
+// its cut's own row as the cut and pass, 5.1.
+function cutRow(i) {
+  const [N, PASS, XF, DX, YF, DY, WD] = table.cuts[i].split(",");
+  const next = table.cuts[i + 1];
+  const own = next === undefined || !next.startsWith(N + ",");
+  return [own ? N : N + "." + PASS, XF, DX, YF, DY, WD];
+}
+
+// Each column's width as the report's column titles give it.
+function columnWidths(report) {
+  const top = new TextDecoder().decode(report.subarray(0, 4096));
+  const m = top.match(/\n( *N)( +XF)( +DX)( +YF)( +DY)( +WD)\r?\n/);
+  return m ? m.slice(1).map((t) => t.length) : [3, 9, 9, 9, 9, 9];
+}
+
 // A row as the report has it, or without DX and DY.
-function rowText(line, moves) {
-  const [N, XF, DX, YF, DY, WD] = line.split(",");
-  if (moves)
-    return N.padStart(3) + XF.padStart(9) + DX.padStart(9) + YF.padStart(9) + DY.padStart(9) + WD.padStart(9);
-  return N.padStart(3) + XF.padStart(9) + YF.padStart(9) + WD.padStart(9);
+function rowText(row, moves) {
+  const w = table.widths, cols = moves ? [0, 1, 2, 3, 4, 5] : [0, 1, 3, 5];
+  return cols.map((i) => row[i].padStart(w[i])).join("");
 }
 
 let printing = false;
@@ -253,7 +304,7 @@ function fillBlock(pre) {
   const from = +pre.dataset.from, to = +pre.dataset.to, moves = printing || el("moves").checked;
   const lines = [];
   for (let i = from; i < to; ++i)
-    lines.push(rowText(table.cuts[i], moves));
+    lines.push(rowText(cutRow(i), moves));
   pre.textContent = lines.join("\n");
   pre.style.height = "";
   pre.dataset.filled = "1";
@@ -272,7 +323,7 @@ function showRows() {
   const head = document.createElement("pre");
   head.className = "colhead";
   head.setAttribute("aria-hidden", "true");
-  head.textContent = rowText("N,XF,DX,YF,DY,WD", moves);
+  head.textContent = rowText(["N", "XF", "DX", "YF", "DY", "WD"], moves);
   box.appendChild(head);
   blocks = new IntersectionObserver((seen) => {
     for (const e of seen)
@@ -294,6 +345,35 @@ function showRows() {
   }
 }
 
+// What the page offers to save, one line each: its link's id and text,
+// its name's ending and type, and its bytes (the report and the CSV made
+// with the table; the others when first wanted, as the link is about to
+// be followed).
+const SAVES = [
+  {id: "download", text: "Report", ext: "txt", type: "text/plain", bytes: () => table.report},
+  {id: "download-csv", text: "CSV", ext: "csv", type: "text/csv", bytes: () => table.csv},
+  {id: "download-svg", text: "SVG", ext: "svg", type: "image/svg+xml", later: true,
+   bytes: () => engine.drawing(2)},
+  {id: "download-pdf", text: "PDF", ext: "pdf", type: "application/pdf", later: true,
+   bytes: () => engine.pdf()},
+];
+
+function makeSaves() {
+  const box = document.querySelector(".saves");
+  for (const d of SAVES) {
+    const a = document.createElement("a");
+    a.id = d.id;
+    a.className = "button";
+    a.textContent = d.text;
+    a.setAttribute("aria-disabled", "true");
+    a.setAttribute("aria-describedby", "save-label");
+    box.appendChild(a);
+    if (d.later)
+      for (const e of ["pointerdown", "focus", "click"])
+        a.addEventListener(e, () => makeSave(d));
+  }
+}
+
 function setLink(id, url, name) {
   const a = el(id);
   if (url) {
@@ -307,11 +387,35 @@ function setLink(id, url, name) {
   }
 }
 
-// The table's bytes to save, given back with the table.
-function tableBlob(data, type) {
-  const u = URL.createObjectURL(new Blob([data], {type}));
+// A save's bytes as a link, given back with the table; none when they
+// cannot be made.
+function makeSave(d) {
+  if (!table || table.saved[d.id])
+    return;
+  const data = d.bytes();
+  table.saved[d.id] = true;
+  if (!data.length) {
+    setLink(d.id, null);
+    return;
+  }
+  const u = URL.createObjectURL(new Blob([data], {type: d.type}));
   table.urls.push(u);
-  return u;
+  setLink(d.id, u, table.name + "." + d.ext);
+}
+
+// Every save offered: those made later stand ready, their link a place
+// in the page until their bytes are made.
+function offerSaves() {
+  for (const d of SAVES) {
+    if (!d.later) {
+      makeSave(d);
+      continue;
+    }
+    const a = el(d.id);
+    a.removeAttribute("aria-disabled");
+    a.href = "#picture-box";
+    a.download = table.name + "." + d.ext;
+  }
 }
 
 function dropTable() {
@@ -333,8 +437,8 @@ function refuse(message) {
   for (const id of ["head", "legend-text", "printed-head"])
     el(id).textContent = "";
   showRows();
-  for (const id of ["download", "download-csv"])
-    setLink(id, null);
+  for (const d of SAVES)
+    setLink(d.id, null);
   el("print").disabled = el("guide").disabled = true;
   closeGuide(false);
 }
@@ -344,7 +448,7 @@ function refuse(message) {
 function showHead(bytes) {
   const top = new TextDecoder().decode(bytes.subarray(0, 4096)).replace(/\r\n/g, "\n");
   const end = top.indexOf("\nN = ");
-  const cols = top.indexOf("\n\n  N ");
+  const cols = top.search(/\n\n *N +XF /);
   el("head").textContent = top.slice(0, end).trimEnd();
   el("legend-text").textContent = top.slice(end + 1, cols);
   el("printed-head").textContent = top.slice(0, cols);
@@ -357,22 +461,20 @@ function make() {
   clearMessages();
   keepJob();
   const t = texts();
-  if (!engine.make(t.sphere, t.stock, xmode() ? 1 : 0, t.increment, t.nose, units())) {
+  if (!engine.make(t)) {
     refuse(engine.message());
     return;
   }
   dropTable();
-  const bytes = engine.report();
+  const report = engine.report();
   const csv = engine.csv();
   lastrows = engine.rows();
-  const name = jobName(t);
-  const lines = csv.split(/\r?\n/);
-  table = {cuts: lines.slice(1, lines.length - 1), name, urls: []};
+  table = {report, csv, cuts: csvLines(csv), widths: columnWidths(report), name: jobName(t), urls: [],
+           saved: {}};
   el("result").style.minHeight = "";
-  showHead(bytes);
+  showHead(report);
   showRows();
-  setLink("download", tableBlob(bytes, "text/plain"), name + ".txt");
-  setLink("download-csv", tableBlob(csv, "text/csv"), name + ".csv");
+  offerSaves();
   el("print").disabled = el("guide").disabled = false;
   restorePlace();
   // A large table's drawing follows its table a frame later.
@@ -384,50 +486,31 @@ function make() {
     draw();
 }
 
-// The drawing is made when it is first wanted: when its place comes near
-// the screen (on a phone, below the table, it costs nothing while a job
-// is typed), or when its link is about to be followed.
-let drawing = null;  // the last table's SVG text, once made
+// The drawing on the screen is made when its place comes near the screen
+// (on a phone, below the table, it costs nothing while a job is typed),
+// in the layout for the screen; the printed page's, as it is printed.
 let drawn = true;
 
 function dropDrawing() {
-  drawing = null;
   drawn = true;
   el("picture").textContent = "";
-  setLink("download-svg", null);
   el("fullscreen").disabled = true;
 }
 
 function showDrawing() {
   drawn = false;
-  const a = el("download-svg");
-  a.removeAttribute("aria-disabled");
-  a.href = "#drawing";
-  a.download = table.name + ".svg";
   if (near)
     putDrawing();
 }
 
-function makeDrawing() {
-  if (drawing === null && table) {
-    drawing = engine.drawing();
-    if (drawing) {
-      setLink("download-svg", tableBlob(drawing, "image/svg+xml"), table.name + ".svg");
-    } else {
-      setLink("download-svg", null);
-    }
-  }
-  return drawing || "";
-}
-
 let near = false;
 
-function putDrawing() {
-  if (drawn)
+function putDrawing(layout = 0) {
+  if (drawn && !layout)
     return;
   drawn = true;
   const picture = el("picture");
-  picture.innerHTML = makeDrawing().replace(/^<\?xml[^>]*>\s*/, "");
+  picture.innerHTML = (table ? engine.drawing(layout) : "").replace(/^<\?xml[^>]*>\s*/, "");
   const root = picture.querySelector("svg");
   if (!root)
     return;
@@ -436,10 +519,6 @@ function putDrawing() {
   root.removeAttribute("height");
   root.setAttribute("role", "img");
   root.setAttribute("aria-label", "The steps the cuts leave");
-  // Wider than a phone: the cuts' numbers, where the steps are, in view.
-  const numbers = root.querySelector("#numbers");
-  if (numbers && picture.scrollWidth > picture.clientWidth)
-    picture.scrollLeft = numbers.getBoundingClientRect().left - picture.getBoundingClientRect().left - 16;
   el("fullscreen").disabled = !document.fullscreenEnabled;
 }
 
@@ -498,9 +577,9 @@ function restorePlace() {
 }
 
 function showCut() {
-  const [N, XF, DX, YF, DY, WD] = table.cuts[cut].split(",");
+  const [N, XF, DX, YF, DY, WD] = cutRow(cut);
   el("cut-n").textContent = N;
-  el("cut-of").textContent = `of ${table.cuts.length - 1}, ${units()}`;
+  el("cut-of").textContent = `of ${cutRow(table.cuts.length - 1)[0]}, ${units()}`;
   el("cut-xf").textContent = XF;
   el("cut-yf").textContent = YF;
   el("cut-wd").textContent = WD;
@@ -627,13 +706,21 @@ function cstrings(m, texts) {
 
 function ready() {
   const m = window.Module;
+  const give = (key, name, text) => {
+    const p = cstrings(m, [key, name, text]);
+    if (!m._sphfield(p[0], p[1], p[2]))
+      console.error("the engine has no field " + key);
+    for (const q of p)
+      m._free(q);
+  };
   engine = {
-    make(sphere, stock, xm, inc, nose, units) {
-      const p = cstrings(m, [sphere, stock, inc, nose, units]);
-      const ok = m._sphmake(p[0], p[1], xm, p[2], p[3], p[4]);
-      for (const q of p)
-        m._free(q);
-      return ok !== 0;
+    // The texts t, by the fields' ids, each under its engine's key.
+    make(t) {
+      m._sphclear();
+      for (const f of FIELDS)
+        give(f.key ? f.key() : f.id, f.label(), t[f.id]);
+      give("units", "Units", units());
+      return m._sphmake() !== 0;
     },
     message() { return m.UTF8ToString(m._sphmessage()); },
     report() {
@@ -644,7 +731,11 @@ function ready() {
       const p = m._sphcsv(), n = m._sphcsvlength();
       return new TextDecoder().decode(m.HEAPU8.subarray(p, p + n));
     },
-    drawing() { return m.UTF8ToString(m._sphdrawing()); },
+    drawing(layout) { return m.UTF8ToString(m._sphdrawing(layout)); },
+    pdf() {
+      const p = m._sphpdf(), n = m._sphpdflength();
+      return m.HEAPU8.slice(p, p + n);
+    },
     rows() { return m._sphrows(); },
   };
   el("loading").textContent = "";
@@ -657,7 +748,9 @@ window.Module = {onRuntimeInitialized: () => ready()};
 
 function start() {
   makeFields();
+  makeSaves();
   restoreJob();
+  showMore();
   showLabels();
   el("moves").checked = matchMedia("(min-width: 40rem)").matches;
   for (const f of FIELDS)
@@ -677,12 +770,20 @@ function start() {
     if (!table)
       return;
     printing = true;
-    putDrawing();
+    putDrawing(1);
     showRows();
     for (const pre of el("table").querySelectorAll(".rows"))
       fillBlock(pre);
   });
-  addEventListener("afterprint", () => { printing = false; showRows(); });
+  addEventListener("afterprint", () => {
+    printing = false;
+    showRows();
+    // The screen's drawing back, when its place is near.
+    if (table) {
+      el("picture").textContent = "";
+      showDrawing();
+    }
+  });
   el("guide").addEventListener("click", openGuide);
   el("guided-close").addEventListener("click", () => closeGuide());
   el("cut-next").addEventListener("click", () => step(1));
@@ -694,8 +795,6 @@ function start() {
   });
   keypad();
   watchDrawing();
-  for (const e of ["pointerdown", "focus", "click"])
-    el("download-svg").addEventListener(e, makeDrawing);
   if ("serviceWorker" in navigator)
     navigator.serviceWorker.register("sw.js").catch(() => {});
 }

@@ -5,24 +5,44 @@
 #include <string>
 
 #include "table/cuts.h"
+#include "plot/pdf.h"
 #include "plot/report.h"
 #include "plot/svg.h"
 #include "runtime/fmt.h"
 #include "web/memfile.h"
 #include "runtime/stream.h"
 #include "tab/args.h"
+#include "tab/cutargs.h"
 
 namespace {
 
-// The page's names for its fields, as their labels give them, which begin
-// each message, so the script finds the field a refusal belongs to.
-const tabnames fieldnames = {"Sphere diameter", "Stock diameter", "Angle step",
-                             "X step", "Nose radius", "Units"};
+// The job's texts by the keys the script gives them (each with the name
+// its field's label gives it, which begins each message about it, so the
+// script finds the field a refusal belongs to). A new option of the table
+// is a key here and its place in make() below.
+enum key { sphere, stock, angle, xstep, nose, units, finish, maxdepth, places, neck, necklength,
+           width, keycount };
+constexpr const char *keys[keycount] = {"sphere", "stock", "angle", "xstep", "nose", "units",
+                                        "finish", "maxdepth", "places", "neck", "necklength",
+                                        "width"};
+std::string texts[keycount], names[keycount];
+
+// A text as the readers take it: null for one not given.
+const char *given(key k)
+{
+    return texts[k].empty() ? nullptr : texts[k].c_str();
+}
+
+const char *name(key k)
+{
+    return names[k].empty() ? keys[k] : names[k].c_str();
+}
+
 // The table's rows as CSV, kept beside the report.
 constexpr const char *csvname = "table.csv";
 
 char message[512];
-std::string drawing;
+std::string drawing, pdf;
 long rowsmade;
 bool csvmade;
 // The rows of the table last made, and what the CSV needs of its job.
@@ -40,16 +60,34 @@ bool refuse(const char *what)
     return false;
 }
 
-bool make(const tabtexts &t)
+bool make()
 {
+    const tabtexts t{given(sphere), given(stock), given(angle), given(xstep), given(nose),
+                     given(units)};
+    const tabnames tn{name(sphere), name(stock), name(angle), name(xstep), name(nose), name(units)};
     jobvals j;
     unit u;
-    if (!readjob(t, fieldnames, j, u, message, sizeof message))
+    if (!readjob(t, tn, j, u, message, sizeof message))
         return false;
-    // The table a machinist cuts from, as sphtab writes it by default.
-    const cutopts o;
+    // The table a machinist cuts from, with its options read as sphtab
+    // reads them.
+    const cuttexts ct{given(finish), given(maxdepth), given(places), t.angle || t.xstep,
+                      given(neck), given(necklength), given(width)};
+    const cutnames cn{name(finish), name(maxdepth), name(places), name(angle), name(xstep),
+                      name(neck), name(necklength), name(width)};
+    cutopts o;
+    if (!readcutopts(ct, cn, j, u, o, message, sizeof message))
+        return false;
     if (const cutfail f = makecuts(j, o, table); f != cutfail::none) {
-        cutreason(f, table, j, o, unitname(u), message, sizeof message);
+        // A length the places cannot hold is said beside its field, with
+        // the field that gives more places.
+        if (f == cutfail::finishfine || f == cutfail::depthfine) {
+            const key k = f == cutfail::finishfine ? finish : maxdepth;
+            rtsnprintf(message, sizeof message, "%s: '%s' is finer than %d places can hold (give more %s)",
+                       name(k), texts[k].c_str(), table.places, name(places));
+        } else {
+            cutreason(f, table, j, o, unitname(u), message, sizeof message);
+        }
         return false;
     }
     rowsmade = table.n;
@@ -67,30 +105,40 @@ bool make(const tabtexts &t)
     return true;
 }
 
-const char *orempty(const char *text)
-{
-    return text && *text ? text : nullptr;
-}
-
 }  // namespace
 
 extern "C" {
 
-// Makes the table of the texts (an empty one is not given), in the mode
-// xmode (1 for the constant X step). True when it was made; otherwise the
-// reason is sphmessage(), beginning with the field's name.
-int sphmake(const char *sphere, const char *stock, int xmode, const char *increment,
-            const char *nose, const char *units)
+// Forgets every text given.
+void sphclear()
+{
+    for (int k = 0; k < keycount; ++k)
+        texts[k].clear(), names[k].clear();
+}
+
+// Gives the text of the key (an empty one is not given), and the name its
+// messages call it by. False for a key the engine does not know.
+int sphfield(const char *k, const char *label, const char *text)
+{
+    for (int i = 0; i < keycount; ++i) {
+        if (std::strcmp(keys[i], k) == 0) {
+            texts[i] = text;
+            names[i] = label;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Makes the table of the texts given. True when it was made; otherwise the
+// reason is sphmessage(), beginning with the field's name when it is one
+// field's.
+int sphmake()
 {
     message[0] = '\0';
     drawing.clear();
-    tabtexts t{};
-    t.sphere = orempty(sphere);  // required: none is refused
-    t.stock = orempty(stock);
-    (xmode ? t.xstep : t.angle) = orempty(increment);
-    t.nose = orempty(nose);
-    t.units = orempty(units);
-    return make(t) ? 1 : 0;
+    pdf.clear();
+    return make() ? 1 : 0;
 }
 
 const char *sphmessage()
@@ -136,19 +184,35 @@ int sphcsvlength()
     return csvmade ? static_cast<int>(n) : 0;
 }
 
-// The report drawn as sphplot draws it: SVG text, empty when it cannot be.
-const char *sphdrawing()
+// The report drawn as sphplot draws it, in a layout: 0 for the screen; 1
+// for the page's own print, which states no sheet (the page's print is
+// its own); 2 as sphplot writes it, for a file, its sheet stated. SVG
+// text, empty when it cannot be drawn.
+const char *sphdrawing(int layout)
 {
     std::size_t n;
     const char *text = memfiletext(reportname, n);
     report r;
     std::string error;
-    // Inside the page: its print is the page's, so the drawing states no
-    // sheet of its own.
     drawopts o;
-    o.sheet = false;
+    o.screen = layout == 0;
+    o.sheet = layout == 2;
     drawing = readreport(std::string(text, n), r, error) ? drawsvg(r, o, error) : std::string();
     return drawing.c_str();
+}
+
+// The drawing as sphplot writes a PDF, and its length: none when it
+// cannot be drawn.
+const char *sphpdf()
+{
+    sphdrawing(2);
+    pdf = drawing.empty() ? std::string() : pdffromsvg(drawing);
+    return pdf.data();
+}
+
+int sphpdflength()
+{
+    return static_cast<int>(pdf.size());
 }
 
 }  // extern "C"

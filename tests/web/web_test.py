@@ -99,6 +99,13 @@ class Server:
         self.httpd.server_close()
 
 
+def csv_rows(csv):
+    """The rows of sphtab's CSV, each a list of its fields, below its
+    lines of units and job and its header."""
+    lines = [l for l in csv.decode().split("\r\n") if l and not l.startswith("#")]
+    return [l.split(",") for l in lines[1:]]
+
+
 def png_pixels(path):
     sys.path.insert(0, os.path.join(SOURCE, "tests", "plot"))
     from plot_test import png_pixels as decode
@@ -111,17 +118,18 @@ def png_pixels(path):
 # is enabled, and the table's first column.
 FILL = """
 const [fields, done] = [arguments[0], arguments[arguments.length - 1]];
+const TEXTS = ['sphere', 'stock', 'increment', 'nose', 'finish', 'maxdepth', 'places'];
 const el = (id) => document.getElementById(id);
 if (fields.mode) el(fields.mode === 'x' ? 'mode-x' : 'mode-angle').click();
 if (fields.units && el('units').value !== fields.units) {
   el('units').value = fields.units; el('units').dispatchEvent(new Event('change'));
 }
-for (const id of ['sphere', 'stock', 'increment', 'nose'])
+for (const id of TEXTS)
   if (id in fields) { el(id).value = fields[id]; el(id).dispatchEvent(new Event('input')); }
 // A large table is made at the next frame, and its drawing after it.
 requestAnimationFrame(() => setTimeout(() => requestAnimationFrame(() => setTimeout(report, 0)), 0));
 function report() {
-const saves = ['download', 'download-csv', 'download-svg'].map(async (id) => {
+const saves = ['download', 'download-csv', 'download-svg', 'download-pdf'].map(async (id) => {
   const a = el(id);
   a.dispatchEvent(new Event('pointerdown'));  // as a finger on it does
   if (!a.getAttribute('href')) return null;
@@ -132,7 +140,7 @@ const saves = ['download', 'download-csv', 'download-svg'].map(async (id) => {
   return [a.download, b.type, btoa(s)];
 });
 const msgs = {};
-for (const id of ['sphere', 'stock', 'increment', 'nose']) msgs[id] = el(id + '-msg').textContent;
+for (const id of TEXTS) msgs[id] = el(id + '-msg').textContent;
 Promise.all(saves).then((s) => done({error: el('error').textContent, msgs, saves: s,
                                      print: !el('print').disabled,
                                      rows: el('table').querySelectorAll('.rows').length}));
@@ -212,6 +220,17 @@ class Page(unittest.TestCase):
     def value(self, id, driver=None):
         return (driver or self.driver).execute_script("return document.getElementById(arguments[0]).value", id)
 
+    def sphplot(self, report, ext):
+        """sphplot's drawing of the report, as a file of that kind."""
+        path, out = os.path.join(self.tmp, "job.out"), os.path.join(self.tmp, "job." + ext)
+        with open(path, "wb") as f:
+            f.write(report)
+        p = subprocess.run([os.path.join(os.path.dirname(SPHTAB), "sphplot"), path, "-o", out],
+                           capture_output=True, timeout=120)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        with open(out, "rb") as f:
+            return f.read()
+
     def sphtab(self, *args):
         p = subprocess.run([SPHTAB, *args, "-o", "-"], capture_output=True, timeout=120)
         self.assertEqual(p.returncode, 0, p.stderr)
@@ -238,24 +257,53 @@ class Page(unittest.TestCase):
              ("-d", "6000000", "-s", "21", "-x", "2e-08"), "sphere-6000000in-s21-x0"),
             (dict(sphere="63.998046875", mode="x", increment="0.0009765625"),
              ("-d", "63.998046875", "-x", "0.0009765625"), "sphere-63.998in-x0.001"),
+            # the machinist's table's own options: a finish in place of the
+            # step (the step typed is not used), passes, more places
+            (dict(sphere="1", stock="1.25", finish="0.001", places="4"),
+             ("-d", "1", "-s", "1.25", "-f", "0.001", "--places", "4"), "sphere-1in-s1.25-f0.001-p4"),
+            (dict(sphere="30", stock="32", mode="x", increment="0.5", finish="0.01", units="mm"),
+             ("-u", "mm", "-d", "30", "-s", "32", "-f", "0.01"), "sphere-30mm-s32-f0.01"),
+            (dict(sphere="1", stock="1.5", mode="angle", increment="10", maxdepth="1/16"),
+             ("-d", "1", "-s", "1.5", "-a", "10", "--max-depth", "0.0625"), "sphere-1in-s1.5-a10-m0.0625"),
+            (dict(sphere="25", stock="40", mode="x", increment="1", nose="0.4", finish="0.005",
+                  maxdepth="2", places="5", units="mm"),
+             ("-u", "mm", "-d", "25", "-s", "40", "-r", "0.4", "-f", "0.005", "--max-depth", "2",
+              "--places", "5"), "sphere-25mm-s40-r0.4-f0.005-m2-p5"),
         ]
         for fields, args, name in jobs:
             with self.subTest(job=fields):
-                fields = dict(dict(sphere="", stock="", increment="", nose="", units="in"), **fields)
+                fields = dict(dict(sphere="", stock="", increment="", nose="", finish="",
+                                   maxdepth="", places="", units="in"), **fields)
                 got = self.fill(**fields)
                 self.assertEqual(got["error"], "")
-                report, csv, svg = got["saves"]
+                report, csv, svg, pdf = got["saves"]
                 self.assertEqual(report[:2], [name + ".txt", "text/plain"])
-                self.assertEqual(base64.b64decode(report[2]), self.sphtab(*args))
+                want = self.sphtab(*args)
+                self.assertEqual(base64.b64decode(report[2]), want)
                 self.assertEqual(csv[:2], [name + ".csv", "text/csv"])
                 self.assertEqual(base64.b64decode(csv[2]), self.sphtab(*args, "--csv"))
-                if svg:  # a huge table's drawing comes a frame later
-                    self.assertEqual(svg[:2], [name + ".svg", "image/svg+xml"])
-                    self.assertTrue(base64.b64decode(svg[2]).startswith(b"<?xml"))
+                # The drawing as sphplot draws the report, as SVG and PDF.
+                self.assertEqual(svg[:2], [name + ".svg", "image/svg+xml"])
+                self.assertEqual(pdf[:2], [name + ".pdf", "application/pdf"])
+                if len(want) < 1 << 20:
+                    self.assertEqual(base64.b64decode(svg[2]), self.sphplot(want, "svg"))
+                    self.assertEqual(base64.b64decode(pdf[2]), self.sphplot(want, "pdf"))
+                self.assertTrue(base64.b64decode(pdf[2]).startswith(b"%PDF-"))
                 self.assertTrue(got["print"])
+                # The page's table is the report's, row for row, DX and DY
+                # shown.
+                if len(want) < 1 << 20:
+                    self.driver.execute_script("const m = document.getElementById('moves');"
+                                               "if (!m.checked) m.click();")
+                    shown = self.driver.execute_script(
+                        "return [...document.querySelectorAll('#table .rows')].map("
+                        "(p) => p.textContent).join('\\n')").split("\n")
+                    rows = [l for l in want.decode().split("\r\n") if re.match(r" *\d+(\.\d+)? +-?\d", l)]
+                    self.assertEqual([r.split() for r in shown[:200]], [r.split() for r in rows[:200]])
         # A second table in the same page starts afresh: after an angle
         # table, the X table's first row is from the touch-off.
-        self.fill(sphere="1", mode="angle", increment="")
+        self.fill(sphere="1", stock="", mode="angle", increment="", nose="", finish="", maxdepth="",
+                  places="", units="in")
         got = self.fill(mode="x")
         self.assertIn(b"  0    0.000   +0.000    0.500   +0.500    0.000\r\n",
                       base64.b64decode(got["saves"][0][2]))
@@ -313,7 +361,8 @@ class Page(unittest.TestCase):
             "return document.querySelector('#table .rows:last-child').textContent !== ''"))
         last = self.driver.execute_script(
             "return document.querySelector('#table .rows:last-child').textContent.split('\\n').pop()")
-        want = self.sphtab("-d", "63.998046875", "-x", "0.0009765625").decode().split("\r\n")[-2]
+        want = self.sphtab("-d", "63.998046875", "-x", "0.0009765625").decode().split("\r\n")
+        want = [l for l in want if re.match(r" *\d+ ", l)][-1]
         self.assertEqual(last, want)
 
     # ---- refusals
@@ -336,22 +385,44 @@ class Page(unittest.TestCase):
              "TOO MANY CUTS: USE A LARGER INCREMENT (the smallest that fits: 0.0001 in)", None),
             (dict(sphere="1.7e308", mode="x", increment="1e307"),
              "the sphere or the stock is too large to write to 3 places", None),
+            # the machinist's table's options, by sphtab's rules in the
+            # fields' own words
+            (dict(sphere="1", finish="0"), "Finish: '0' is not a finite number greater than 0", "finish"),
+            (dict(sphere="1", maxdepth="1x"), "Largest depth of cut: '1x' is not a length", "maxdepth"),
+            (dict(sphere="1", places="6"), "Places: '6' is not 3, 4 or 5", "places"),
+            (dict(sphere="1", places="4", finish="1e-7"),
+             "Finish: '1e-7' is finer than 4 places can hold (give more Places)", "finish"),
+            (dict(sphere="1", maxdepth="0.0001"),
+             "Largest depth of cut: '0.0001' is finer than 3 places can hold (give more Places)",
+             "maxdepth"),
         ]
         for fields, message, field in cases:
             with self.subTest(fields=fields):
-                fields = dict(dict(stock="", increment="", nose=""), **fields)
+                fields = dict(dict(stock="", increment="", nose="", finish="", maxdepth="", places=""),
+                              **fields)
                 got = self.fill(**fields)
                 shown = [m for m in [got["error"], *got["msgs"].values()] if m]
                 self.assertEqual(shown, [message], "one message, once")
                 self.assertEqual(got["msgs"][field] if field else got["error"], message)
-                self.assertEqual(got["saves"], [None, None, None])
+                self.assertEqual(got["saves"], [None] * 4)
                 self.assertFalse(got["print"])
                 self.assertEqual(got["rows"], 0)
                 self.assertFalse(self.driver.execute_script(
                     "return document.getElementById('guide').disabled === false"))
         # And an accepted job clears them all.
-        got = self.fill(sphere="1", stock="", mode="angle", increment="", nose="")
-        self.assertEqual([got["error"], *got["msgs"].values()], [""] * 5)
+        got = self.fill(sphere="1", stock="", mode="angle", increment="", nose="", finish="",
+                        maxdepth="", places="")
+        self.assertEqual([got["error"], *got["msgs"].values()], [""] * 8)
+        # A finish takes the step's place: the step typed is kept, not used,
+        # and its field says so.
+        got = self.fill(increment="3", finish="0.005")
+        self.assertEqual(got["error"] + "".join(got["msgs"].values()), "")
+        self.assertEqual(base64.b64decode(got["saves"][0][2]), self.sphtab("-d", "1", "-f", "0.005"))
+        self.assertEqual(self.driver.execute_script(
+            "const i = document.getElementById('increment'); return [i.disabled, i.value, i.placeholder]"),
+            [True, "3", "not used with a finish"])
+        got = self.fill(finish="")
+        self.assertEqual(base64.b64decode(got["saves"][0][2]), self.sphtab("-d", "1", "-a", "3"))
         self.assertTrue(all(got["saves"]))
         self.assertTrue(got["print"])
 
@@ -363,10 +434,23 @@ class Page(unittest.TestCase):
             return [document.getElementById('guided').hidden ? null : t('cut-n'),
                     t('cut-xf'), t('cut-dx'), t('cut-yf'), t('cut-dy'), t('cut-wd')];""")
 
+    def test_guided_view_numbers_passes_as_the_report_does(self):
+        """A cut taken in passes: each pass a step of its own, numbered as
+        the report numbers it (1.1, 1.2, then the cut's own row, 1)."""
+        self.open(PHONE, "?sphere=1&stock=1.5&mode=angle&increment=10&maxdepth=0.1&units=in")
+        report = self.sphtab("-d", "1", "-s", "1.5", "-a", "10", "--max-depth", "0.1").decode()
+        want = [l.split() for l in report.split("\r\n") if re.match(r" *\d+(\.\d+)? +\d", l)]
+        self.assertIn("1.1", [r[0] for r in want])
+        self.driver.find_element("id", "guide").click()
+        for row in want:
+            self.assertEqual(self.guided(), row)
+            self.driver.find_element("id", "cut-next").click()
+        self.assertEqual(self.driver.find_element("id", "cut-of").text, "of %s, in" % want[-1][0])
+
     def test_guided_view_steps_through_every_cut_as_the_csv_has_it(self):
         self.open(PHONE, "?sphere=1&stock=1.25&mode=angle&increment=3&nose=0.03&units=in")
-        want = [line.split(",") for line in
-                self.sphtab("-d", "1", "-s", "1.25", "-a", "3", "-r", "0.03", "--csv").decode().split("\r\n")[1:-1]]
+        want = [[N, XF, DX, YF, DY, WD] for N, _, XF, DX, YF, DY, WD, *_ in
+                csv_rows(self.sphtab("-d", "1", "-s", "1.25", "-a", "3", "-r", "0.03", "--csv"))]
         self.assertGreater(len(want), 20)
         self.driver.find_element("id", "guide").click()
         sizes = self.driver.execute_script("""
@@ -483,6 +567,19 @@ class Page(unittest.TestCase):
         self.driver.get(self.origin + "/?sphere=2&units=mm")
         self.wait_ready()
         self.assertEqual([self.value("sphere"), self.value("stock"), self.value("units")], ["2", "", "mm"])
+        # The machinist's table's options too, More options open to show them.
+        got = self.fill(sphere="1", stock="1.25", finish="0.005", maxdepth="0.1", places="4", units="in")
+        address = self.driver.current_url
+        for key in ("finish=0.005", "maxdepth=0.1", "places=4"):
+            self.assertIn(key, address)
+        self.driver.get(self.origin + "/")
+        self.driver.get(address)
+        self.wait_ready()
+        self.assertTrue(self.driver.execute_script("return document.getElementById('more').open"))
+        self.assertEqual(self.fill()["saves"][0][2], got["saves"][0][2])
+        self.assertEqual(base64.b64decode(got["saves"][0][2]),
+                         self.sphtab("-d", "1", "-s", "1.25", "-f", "0.005", "--max-depth", "0.1",
+                                     "--places", "4"))
 
     # ---- fields for a phone
 
@@ -522,6 +619,13 @@ class Page(unittest.TestCase):
         # In angle mode the step is an angle, and stays as typed.
         self.fill(mode="angle", increment="3", units="mm")
         self.assertEqual(self.value("increment"), "3")
+        # The finish and the depth of cut are lengths; the places a count.
+        self.fill(units="in", sphere="1", increment="", finish="0.001", maxdepth="1/8", places="4")
+        self.assertEqual(self.driver.execute_script(
+            "return ['finish', 'maxdepth', 'places'].map(id => document.getElementById(id + '-label').textContent)"),
+            ["Finish (in)", "Largest depth of cut (in)", "Places (decimals)"])
+        self.fill(units="mm")
+        self.assertEqual([self.value(f) for f in ("finish", "maxdepth", "places")], ["0.0254", "3.175", "4"])
 
     def test_a_decimal_comma_is_read_where_the_language_writes_one(self):
         german = start_browser("de-DE")
@@ -658,13 +762,21 @@ class Page(unittest.TestCase):
         self.driver.execute_script("document.getElementById('picture-box').scrollIntoView()")
         WebDriverWait(self.driver, 10).until(lambda d: d.execute_script(
             "return document.getElementById('drawing') !== null"))
-        heights = self.driver.execute_script("""
-            return [...document.querySelectorAll('#drawing #numbers text')]
-                .map((t) => t.getBoundingClientRect().height);""")
-        self.assertTrue(heights)
+        # Laid out for the screen, not the printed page shrunk: every text
+        # on it 11 px high and more, the whole of it in the phone's width,
+        # no box of its own to move along sideways.
+        heights, width, picture, client = self.driver.execute_script("""
+            const p = document.getElementById('picture');
+            return [[...document.querySelectorAll('#drawing #numbers text, #drawing #title tspan')]
+                        .map((t) => t.getBoundingClientRect().height),
+                    document.documentElement.scrollWidth, p.scrollWidth, p.clientWidth];""")
+        self.assertGreater(len(heights), 4)
         self.assertGreaterEqual(min(heights), 11)
-        self.assertLessEqual(self.driver.execute_script("return document.documentElement.scrollWidth"),
-                             PHONE[0])
+        self.assertLessEqual(width, PHONE[0])
+        self.assertLessEqual(picture, client)
+        box = self.driver.execute_script(
+            "return document.getElementById('drawing').getBoundingClientRect().right")
+        self.assertLessEqual(box, PHONE[0])
         self.driver.find_element("id", "fullscreen").click()
         WebDriverWait(self.driver, 10).until(lambda d: d.execute_script(
             "return document.fullscreenElement && document.fullscreenElement.id"))
