@@ -413,6 +413,8 @@ def check_text(job, text):
     if code[-2:] != ["M5", "M2"]:
         faults.append("the program does not end with M5, M2: %r" % code[-2:])
     comments = "\n".join(l for l in lines if l.startswith("("))
+    if "--max-depth %.*f" % (places, job["max_depth"]) not in comments:
+        faults.append("the comment block does not give --max-depth %g" % job["max_depth"])
     for word in ("touch-off", "tool", "--allowance", "--feed", "--finish-feed",
                  "part off", "--sphere", "--stock"):
         if word not in comments:
@@ -548,7 +550,7 @@ def check_material(job, moves, mm, text):
     if roughed is None:
         return faults + ["no finishing"]
 
-    if job.get("max_depth") and deepest > job["max_depth"] + 2 * res:
+    if deepest > job["max_depth"] + 2 * res:
         faults.append("a pass %.5f deep, deeper than --max-depth %g" % (deepest, job["max_depth"]))
 
     # No point of the sphere cut away: its surface, brought in by the
@@ -649,7 +651,9 @@ def job(units, sphere, stock, step, nose=0.0, allowance=None, max_depth=None, co
     j = {"units": units, "R": sphere / 2, "stock": stock, "nose": nose,
          "allowance": (0.25 if mm else 0.01) if allowance is None else allowance,
          "feeds": feeds or ((0.15, 0.08) if mm else (0.006, 0.003)),
-         "comp": comp, "radius_mode": radius_mode, "max_depth": max_depth}
+         "comp": comp, "radius_mode": radius_mode,
+         # Without --max-depth a program still roughs in light passes.
+         "max_depth": max_depth or (1.25 if mm else 0.05)}
     args = ["-d", repr(sphere), "-s", repr(stock)]
     kind, value = step
     j[kind] = value
