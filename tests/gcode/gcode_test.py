@@ -762,6 +762,16 @@ class CommandLine(unittest.TestCase):
             (("--rpm", "500", "--css", "300"), "sphtab: give --rpm or --css, not both"),
             (("--feed", "0"), "sphtab: --feed: '0' is not a finite number greater than 0"),
             (("--finish-feed", "fast"), "sphtab: --finish-feed: 'fast' is not a length"),
+            # A feed no lathe takes: a feed a minute, or the point slipped.
+            (("--feed", "5"), "sphtab: --feed: '5' is more than 0.1 in a revolution, which no "
+                              "lathe feeds"),
+            (("--finish-feed", "0.11"), "sphtab: --finish-feed: '0.11' is more than 0.1 in a "
+                                        "revolution, which no lathe feeds"),
+            (("-u", "mm", "--feed", "150"), "sphtab: --feed: '150' is more than 2.5 mm a "
+                                            "revolution, which no lathe feeds"),
+            (("-u", "mm", "--finish-feed", "0.2in"), "sphtab: --finish-feed: '0.2in' is more "
+                                                     "than 2.5 mm a revolution, which no lathe "
+                                                     "feeds"),
             (("--rpm", "500deg"), "sphtab: --rpm: '500deg' is not a number"),
             (("--css", "-3"), "sphtab: --css: '-3' is not a finite number greater than 0"),
             (("--rpm", "2500", "--max-rpm", "2000"), "sphtab: --rpm: '2500' is more than "
