@@ -134,8 +134,8 @@ void plan(const prog &p, const roughing &rough)
               : thin         ? "where the sphere meets the bar"
                              : "the equator");
     if (rough.neck > 0) {
-        rtfprintf(p.f, "(part off: not done here; part off in the neck at Z%s,)\n",
-                  zword(p, rough.partoff).text);
+        rtfprintf(p.f, "(part off: not done here; part off in the neck, the blade's)\n");
+        rtfprintf(p.f, "(side toward the ball at Z%s,)\n", zword(p, rough.partoff).text);
         rtfprintf(p.f, "(leaving a stub %s %s across and %s %s high on the ball)\n",
                   len(p, rough.stubwidth).text, u, len(p, rough.stubheight).text, u);
     } else {

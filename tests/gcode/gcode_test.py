@@ -419,6 +419,14 @@ def check_text(job, text):
                  "part off", "--sphere", "--stock"):
         if word not in comments:
             faults.append("the comment block never says %r" % word)
+    if job.get("neck"):
+        # Parted off with the blade's ball side at the far pole, or as near
+        # as the neck's end lets it be.
+        z = -min(2 * job["R"], neck_end(job))
+        m = re.search(r"part off in the neck, the blade's\)\n\(side toward the ball at Z(\S+),",
+                      comments)
+        if not m or abs(float(m.group(1)) - z) > 10 ** -places:
+            faults.append("the part-off comment does not give the blade's side at Z %.5f" % z)
     arcs = [l for l in code if l.startswith(("G2 ", "G3 ", "G42 G3"))]
     # The arcs end where the sphere meets a thinner bar and, with a neck,
     # where it meets the neck: one arc, or two either side of a thin bar's
