@@ -98,12 +98,29 @@ void release(const sigset_t &old)
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
+// Whether standard output was a terminal when the handlers were set.
+volatile std::sig_atomic_t outterm;
+
+// A break leaves the cursor after a question, or after an answer begun: the
+// line is ended on the terminal, so the shell's prompt starts its own.
+// Safe in a signal handler: one write.
+void endline()
+{
+    if (outterm) {
+        ssize_t r = write(STDOUT_FILENO, "\n", 1);
+        (void)r;
+    }
+}
+
 // A signal that ends the program: the terminal's settings and colours
-// restored, then the signal does what it would have done.
+// restored, then the signal does what it would have done; a break key's,
+// on a line of its own.
 void onsignal(int sig)
 {
     termrestore();
     uncolour();
+    if (sig == SIGINT || sig == SIGQUIT)
+        endline();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }
@@ -115,6 +132,7 @@ void onstop(int);
 // was started with the signal ignored.
 void guardcolours()
 {
+    outterm = termout();
     std::atexit(uncolouratexit);
     struct sigaction sa{}, old{};
     sigemptyset(&sa.sa_mask);
@@ -240,6 +258,7 @@ bool termraw()
                      | ISTRIP);  // keep the eighth bit
     raw.c_cc[VMIN] = 1;  // a read waits for one byte
     raw.c_cc[VTIME] = 0;
+    outterm = termout();
     struct sigaction sa{};
     sigemptyset(&sa.sa_mask);
     for (std::size_t i = 0; i < std::size(guarded); ++i) {
@@ -298,6 +317,8 @@ void termbreak(bool quit)
     termrestore();
     std::fflush(stdout);
     uncolour();
+    outterm = termout();
+    endline();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
     std::_Exit(128 + sig);  // only if the signal was blocked and raise returned
