@@ -127,11 +127,16 @@ void onsignal(int sig)
 
 void onstop(int);
 
-// Once the colours are the program's, every ending signal puts them back,
-// and a stop puts them back until the program goes on, unless the program
-// was started with the signal ignored.
-void guardcolours()
+// Once the screen is the program's, every ending signal puts its colours
+// back (a break key's ending the line too), and a stop puts them back until
+// the program goes on, unless the program was started with the signal
+// ignored.
+void guardterminal()
 {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
     outterm = termout();
     std::atexit(uncolouratexit);
     struct sigaction sa{}, old{};
@@ -211,15 +216,16 @@ void settextcolor(int colour)
 
 void clrscr()
 {
-    if (!termout() || dumb())
+    if (!termout())
+        return;
+    guardterminal();
+    if (dumb())
         return;
     if (!nocolour()) {
         int fg = textcolour < 8 ? 30 + ansi[textcolour] : 90 + ansi[textcolour - 8];
         int bg = 40 + ansi[bkcolour];
         char sgr[sgrsize];
         std::snprintf(sgr, sizeof sgr, "%s%d;%d%c", seq_csi, fg, bg, seq_sgr_end);
-        if (!coloured)
-            guardcolours();
         out(sgr);
         const sigset_t old = hold();
         std::memcpy(colours, sgr, sizeof colours);

@@ -228,11 +228,16 @@ class Terminal(unittest.TestCase):
                 self.assert_line_ended(MODE_PROMPT)
 
     def test_break_key_at_an_answer(self):
-        self.s.wait_for(FIRST_PROMPT)
-        self.s.send(b"2\x03")
-        self.assertEqual(self.s.finish(), -2)
-        self.assert_line_mode()
-        self.assert_line_ended(FIRST_PROMPT)
+        # The line is ended in the program's colours or none, and with no
+        # escape sequences at all.
+        for env in ({}, {"NO_COLOR": "1"}, {"TERM": "dumb"}):
+            with self.subTest(env=env):
+                self.restart_with(env=dict(os.environ, **env))
+                self.s.wait_for(FIRST_PROMPT)
+                self.s.send(b"2\x03")
+                self.assertEqual(self.s.finish(), -2)
+                self.assert_line_mode()
+                self.assert_line_ended(FIRST_PROMPT)
 
     def assert_line_ended(self, prompt):
         # The shell's prompt comes at the start of the line after the
