@@ -11,6 +11,7 @@
 // first and the last. Steps smaller than about a millimetre on the page
 // are shown magnified in an inset.
 #include "plot/svg.h"
+#include "plot/textwidth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,7 +80,40 @@ struct part {
                     // largest double for a sphere near it
     double ymax;    // its half height
     double unitmm;  // millimetres in the report's unit
+    bool whole;     // the whole ball, down to a neck
+    double tail;    // page mm kept right of the neck's end: the bar's
+                    // dimensions stand there
 };
+
+// The whole ball: the far half's cuts from farfrom to the neck's row, the
+// last. The far cuts touch with the tool's tailstock side, W back from
+// XF: the width, a round nose's diameter, nothing for a point.
+bool wholeball(const report &r)
+{
+    return r.neck > 0 && r.farfrom > 0 && static_cast<std::size_t>(r.farfrom) + 1 < r.cuts.size();
+}
+
+double toolback(const report &r)
+{
+    return r.width > 0 ? r.width : 2 * r.nose;
+}
+
+// How wide a text of the drawing's sans-serif is, at most: Helvetica's
+// widths and a tenth more, for the wider faces a browser may take.
+double textwide(const std::string &t, double size)
+{
+    return 1.1 * textwidth(t, size);
+}
+
+// What a header line states after its "= ", up to a comma: "1.0000 in".
+std::string stated(const std::string &line)
+{
+    const std::size_t eq = line.find("= ");
+    const std::string after = eq == std::string::npos ? line : line.substr(eq + 2);
+    return after.substr(0, after.find(','));
+}
+
+constexpr double dimfont = 2.6;  // the dimensions' texts
 
 part measure(const report &r)
 {
@@ -102,6 +136,14 @@ part measure(const report &r)
     if (p.ymax <= 0)
         p.ymax = p.halfx;
     p.unitmm = r.unit == "mm" ? 1 : 25.4;
+    p.whole = wholeball(r);
+    if (p.whole) {
+        // The bar right of the neck holds the neck's and the stock's
+        // texts, one below the axis, one above.
+        const double neck = textwide("neck " + stated(r.neckline), dimfont);
+        const double bar = textwide("stock " + stated(r.stockline), dimfont);
+        p.tail = std::max(neck + 1.5, bar + 2.2) + 3;
+    }
     return p;
 }
 
@@ -118,7 +160,7 @@ struct view {
 // half's height, less the numbers' bands and the bar's end marks.
 double fitscale(const part &p)
 {
-    const double w = (arear - areal) - leftband - 4;
+    const double w = (arear - areal) - leftband - 4 - p.tail;
     const double h = (areab - areat) / 2 - topband - 2;
     return std::min(w / 2 / p.halfx, h / p.ymax);
 }
@@ -159,7 +201,7 @@ std::string ratiotext(double ratio)
 
 view place(const part &p, double s)
 {
-    const double w = (arear - areal) - leftband - 4;
+    const double w = (arear - areal) - leftband - 4 - p.tail;
     const double extra = std::max(0.0, w - 2 * (p.halfx * s));
     return {s, areal + leftband + extra / 2, (areat + areab) / 2};
 }
@@ -198,12 +240,16 @@ void sphere(std::string &s, const part &p, const view &v)
     if (p.R <= 0)
         return;
     // The whole silhouette faint and dotted; the tabled half, pole to
-    // equator, strong.
+    // equator, strong (the whole ball's, all round).
     const std::string rr = num(p.R * v.s);
     s += "<circle id=\"sphere\" cx=\"" + num(v.px(p.R)) + "\" cy=\"" + num(v.py(0)) + "\" r=\"" + rr
          + "\" fill=\"none\" stroke=\"#999\" stroke-width=\"0.25\" stroke-dasharray=\"1 1\"/>\n";
+    std::string far;
+    if (p.whole)
+        far = "A" + rr + " " + rr + " 0 0 0 " + pt(v.px(2 * p.R), v.py(0)) + "A" + rr + " " + rr
+              + " 0 0 0 " + pt(v.px(p.R), v.py(p.R));
     s += "<path id=\"tabled\" d=\"M" + pt(v.px(p.R), v.py(p.R)) + "A" + rr + " " + rr + " 0 0 0 "
-         + pt(v.px(0), v.py(0)) + "A" + rr + " " + rr + " 0 0 0 " + pt(v.px(p.R), v.py(-p.R))
+         + pt(v.px(0), v.py(0)) + "A" + rr + " " + rr + " 0 0 0 " + pt(v.px(p.R), v.py(-p.R)) + far
          + "\" fill=\"none\" stroke=\"#000\" stroke-width=\"0.6\"/>\n";
 }
 
@@ -211,12 +257,24 @@ void sphere(std::string &s, const part &p, const view &v)
 // the tool stands at XF and leaves WD/2 from the cut before up to it, so
 // the outline rises at each XF of the one before and runs level to the
 // next: every step, however fine, exactly as the table has it.
-std::string sharpoutline(const report &r, const view &v, int side)
+//
+// The far half is drawn as a near half too: mirrored about the equator
+// (frame.flip), its cuts walked from the neck's toward the equator, each
+// at its tailstock side, the neck's end its end face.
+struct frame {
+    const view &v;
+    bool flip = false;  // x drawn at R2 - x
+    double R2 = 0;
+    double px(double x) const { return flip ? v.px(R2 - x) : v.px(x); }
+    double py(double y) const { return v.py(y); }
+};
+
+std::string sharpoutline(const std::vector<cut> &cs, const frame &f, int side, const char *lead)
 {
-    const cut &first = r.cuts.front();
-    std::string d = "M" + pt(v.px(first.XF), v.py(side * first.WD / 2));
-    for (std::size_t i = 1; i < r.cuts.size(); ++i)
-        d += "V" + num(v.py(side * r.cuts[i].WD / 2)) + "H" + num(v.px(r.cuts[i].XF));
+    const cut &first = cs.front();
+    std::string d = lead + pt(f.px(first.XF), f.py(side * first.WD / 2));
+    for (std::size_t i = 1; i < cs.size(); ++i)
+        d += "V" + num(f.py(side * cs[i].WD / 2)) + "H" + num(f.px(cs[i].XF));
     return d;
 }
 
@@ -225,35 +283,43 @@ std::string sharpoutline(const report &r, const view &v, int side)
 // bed and r up, and the nose's arc rounds each inner corner, touching the
 // sphere. Over the cut's stretch (XF before, XF] what is left is the
 // lower of this cut's floor and arc and the next cut's floor: the floor up
-// to the arc, the arc, cut off where it meets the next floor.
-std::string noseoutline(const report &r, const view &v, int side)
+// to the arc, the arc, cut off where it meets the next floor. The last
+// arc ends at the stock's surface, where it turns, or at cap (the other
+// half's floor).
+struct nosejob {
+    double r, stockrad;
+    double face = 0;  // the end face's XF
+    double cap = INFINITY;
+    const char *lead = "M";
+};
+
+std::string noseoutline(const std::vector<cut> &cs, const nosejob &j, const frame &f, int side)
 {
-    const double rr = r.nose;
-    const std::string ar = num(rr * v.s);
-    const char *sweep = side > 0 ? " 0 0 0 " : " 0 0 1 ";
-    auto at = [&](double x, double y) { return pt(v.px(x), v.py(side * y)); };
+    const double rr = j.r;
+    const std::string ar = num(rr * f.v.s);
+    const char *sweep = (side > 0) != f.flip ? " 0 0 0 " : " 0 0 1 ";
+    auto at = [&](double x, double y) { return pt(f.px(x), f.py(side * y)); };
     std::string d;
-    for (std::size_t i = 0; i < r.cuts.size(); ++i) {
-        const cut &c = r.cuts[i];
+    for (std::size_t i = 0; i < cs.size(); ++i) {
+        const cut &c = cs[i];
         const double cx = c.XF - rr, cy = c.WD / 2 + rr;
         // Nothing is left of the bar's end face: where the first nose's
         // centre stands before it, the outline starts on the face.
-        const double x0 = i == 0 ? std::max(cx, 0.0) : r.cuts[i - 1].XF;
-        // The last arc ends at the stock's surface, or where it turns.
-        const double h = i + 1 < r.cuts.size() ? r.cuts[i + 1].WD / 2
-                                               : std::min(cy, std::fabs(r.stkdia) / 2);
+        const double x0 = i == 0 ? std::max(cx, j.face) : cs[i - 1].XF;
+        const double h = i + 1 < cs.size() ? cs[i + 1].WD / 2
+                                           : std::min(std::min(cy, j.stockrad), j.cap);
         const double xa = std::max(cx, x0);
         const double ya = cy - std::sqrt(std::max(0.0, rr * rr - (xa - cx) * (xa - cx)));
         if (ya >= h) {
             // The next floor lies below all of this cut's stretch.
-            d += i == 0 ? "M" + at(xa, h) : "V" + num(v.py(side * h));
-            d += "H" + num(v.px(c.XF));
+            d += i == 0 ? j.lead + at(xa, h) : "V" + num(f.py(side * h));
+            d += "H" + num(f.px(c.XF));
             continue;
         }
-        d += i == 0 ? "M" + at(xa, ya) : "V" + num(v.py(side * ya)) + "H" + num(v.px(xa));
+        d += i == 0 ? j.lead + at(xa, ya) : "V" + num(f.py(side * ya)) + "H" + num(f.px(xa));
         if (h < cy) {
             const double xb = cx + std::sqrt(std::max(0.0, rr * rr - (h - cy) * (h - cy)));
-            d += "A" + ar + " " + ar + sweep + at(xb, h) + "H" + num(v.px(c.XF));
+            d += "A" + ar + " " + ar + sweep + at(xb, h) + "H" + num(f.px(c.XF));
         } else {
             d += "A" + ar + " " + ar + sweep + at(c.XF, cy);
         }
@@ -261,7 +327,42 @@ std::string noseoutline(const report &r, const view &v, int side)
     return d;
 }
 
-void steps(std::string &s, const report &r, const view &v)
+// The whole ball's outline: the near half to the equator, then from the
+// shoulder at the neck's end down to the neck and over the far half back
+// to the equator. Where the halves meet at the equator (not with thin
+// stock, where the bar stands between them) each half's last arc is cut
+// off at the other's floor.
+std::string wholeoutline(const report &r, const part &p, const view &v, int side)
+{
+    const std::size_t from = static_cast<std::size_t>(r.farfrom);
+    const double W = toolback(r), rr = r.nose;
+    const std::vector<cut> near(r.cuts.begin(), r.cuts.begin() + static_cast<long>(from));
+    std::vector<cut> far(r.cuts.rbegin(), r.cuts.rend() - static_cast<long>(from));
+    for (cut &c : far)
+        c.XF = 2 * p.R - c.XF + W;
+    const cut &neck = r.cuts.back();
+    const bool meet = r.cuts[from].XF - W <= near.back().XF;
+    const frame straight{v}, mirror{v, true, 2 * p.R};
+    const double S = std::min(std::fabs(r.stkdia) / 2, p.S);
+    std::string d;
+    if (rr > 0)
+        d = noseoutline(near, {rr, S, 0, meet ? r.cuts[from].WD / 2 : INFINITY}, straight, side);
+    else
+        d = sharpoutline(near, straight, side, "M");
+    // The shoulder: the tool's chuck-side corner at the neck's end.
+    d += "M" + pt(v.px(neck.XF), v.py(side * S)) + "V" + num(v.py(side * (neck.WD / 2 + rr)));
+    if (rr > 0) {
+        d += "A" + num(rr * v.s) + " " + num(rr * v.s) + (side > 0 ? " 0 0 1 " : " 0 0 0 ")
+             + pt(v.px(neck.XF - rr), v.py(side * neck.WD / 2));
+        d += noseoutline(far, {rr, S, 2 * p.R - neck.XF, meet ? near.back().WD / 2 : INFINITY, "L"},
+                         mirror, side);
+    } else {
+        d += sharpoutline(far, mirror, side, "L");
+    }
+    return d;
+}
+
+void steps(std::string &s, const report &r, const part &p, const view &v)
 {
     if (r.cuts.empty())
         return;
@@ -271,8 +372,14 @@ void steps(std::string &s, const report &r, const view &v)
          + "\" data-last=\"" + pt(v.px(last.XF), v.py(last.WD / 2)) + "\">\n";
     // The side below the axis is the one above, mirrored: the largest
     // table's outline is written once.
-    s += "<path id=\"outline\" d=\"" + (r.nose > 0 ? noseoutline(r, v, 1) : sharpoutline(r, v, 1))
-         + "\"/>\n";
+    std::string d;
+    if (p.whole)
+        d = wholeoutline(r, p, v, 1);
+    else if (r.nose > 0)
+        d = noseoutline(r.cuts, {r.nose, std::fabs(r.stkdia) / 2}, frame{v}, 1);
+    else
+        d = sharpoutline(r.cuts, frame{v}, 1, "M");
+    s += "<path id=\"outline\" d=\"" + d + "\"/>\n";
     s += "<use href=\"#outline\" transform=\"matrix(1 0 0 -1 0 " + num(2 * v.y0) + ")\"/>\n";
     s += "</g>\n";
 }
@@ -294,13 +401,6 @@ std::string dimline(double x1, double y1, double x2, double y2)
              + "L" + pt(x + a * sx + w * sy, y + a * sy - w * sx) + "L" + pt(x, y) + "\" fill=\"#000\" stroke=\"none\"/>\n";
     }
     return d;
-}
-
-// What a header line states after its "= ": "1.0000 in".
-std::string stated(const std::string &line)
-{
-    const std::size_t eq = line.find("= ");
-    return eq == std::string::npos ? line : line.substr(eq + 2);
 }
 
 // The sizes the drawing states: the sphere's diameter across its equator,
@@ -672,7 +772,7 @@ std::string drawsvg(const report &r, const drawopts &o, std::string &error)
          + "\" stroke=\"#000\" stroke-width=\"0.2\" stroke-dasharray=\"6 1.5 1 1.5\"/>\n";
     stock(s, p, v);
     sphere(s, p, v);
-    steps(s, r, v);
+    steps(s, r, p, v);
     dimensions(s, r, p, v);
     const int every = labels(s, r, p, v);
     if (p.R <= 0)
