@@ -403,6 +403,37 @@ std::string dimline(double x1, double y1, double x2, double y2)
     return d;
 }
 
+// The whole ball's: the neck's diameter, across the neck just short of
+// its end, its text on the bar past the shoulder below the axis; and the
+// part-off line across the neck, its XF beside its foot below the part,
+// on the equator's dimension's line (or under it, past that text's end
+// at xtext).
+void neckdims(std::string &s, const report &r, const part &p, const view &v, double y, double xtext)
+{
+    const cut &neck = r.cuts.back(), &last = r.cuts[r.cuts.size() - 2];
+    const double half = neck.WD / 2, end = v.px(neck.XF);
+    const double partoff = r.partoff > 0 ? r.partoff : std::min(2 * p.R, neck.XF);
+    const double start = v.px(last.XF - toolback(r) + r.nose), off = v.px(partoff);
+    // Short of the shoulder's corner, past the part-off line if there is
+    // room, never before the neck starts.
+    double x = v.px(neck.XF - r.nose) - 1.5;
+    if (std::fabs(x - off) < 1)
+        x = off > start + 1.5 ? off - 1 : off + 1;
+    x = std::max(x, std::min(start + 0.5, (start + end) / 2));
+    s += "<g id=\"neckdim\">\n" + dimline(x, v.py(half), x, v.py(-half));
+    // Past the shoulder, and the sphere where a short neck ends inside it.
+    s += "<text x=\"" + num(std::max(end, v.px(2 * p.R)) + 1.5) + "\" y=\"" + num(v.y0 + 1.6 + dimfont * 0.8)
+         + "\" stroke=\"none\">neck " + escape(stated(r.neckline)) + "</text>\n</g>\n";
+    char text[64];
+    std::snprintf(text, sizeof text, "part off at XF %.4f %s", partoff, r.unit.c_str());
+    const double ty = off + 1.2 < xtext + 1 ? y + 3.4 + 4 : y + 3.4;
+    s += "<g id=\"partoff\" data-xf=\"" + num(partoff) + "\">\n";
+    s += "<path class=\"partline\" d=\"M" + pt(off, v.py(half) - 2) + "V" + num(ty - 2.4)
+         + "\" fill=\"none\" stroke-dasharray=\"5 1 1 1\" stroke-width=\"0.3\"/>\n";
+    s += "<text x=\"" + num(off + 1.2) + "\" y=\"" + num(ty) + "\" stroke=\"none\">" + escape(text)
+         + "</text>\n</g>\n";
+}
+
 // The sizes the drawing states: the sphere's diameter across its equator,
 // the stock's across the bar toward the chuck, and below the part the XF
 // at which the tool's point stands at the equator, from the end face.
@@ -418,7 +449,8 @@ void dimensions(std::string &s, const report &r, const part &p, const view &v)
              + escape(stated(r.sphereline)) + "</text>\n</g>\n";
     }
     if (p.S > 0) {
-        const double x = v.px(0) + 0.86 * (end - v.px(0));
+        // The whole ball's stands on the bar past the neck, by the chuck.
+        const double x = p.whole ? end - 3 : v.px(0) + 0.86 * (end - v.px(0));
         s += "<g id=\"stockdim\">\n" + dimline(x, v.py(p.S), x, v.py(-p.S));
         s += "<text x=\"" + num(x - 1.2) + "\" y=\"" + num(v.y0 - 1.6)
              + "\" text-anchor=\"end\" stroke=\"none\">stock "
@@ -437,6 +469,8 @@ void dimensions(std::string &s, const report &r, const part &p, const view &v)
         s += dimline(x1, y, x2, y);
         s += "<text x=\"" + num((x1 + x2) / 2) + "\" y=\"" + num(y + 3.4)
              + "\" text-anchor=\"middle\" stroke=\"none\">" + escape(text) + "</text>\n</g>\n";
+        if (p.whole)
+            neckdims(s, r, p, v, y, textwide(text, dimfont) / 2 + (x1 + x2) / 2);
     }
     s += "</g>\n";
 }
@@ -541,6 +575,40 @@ std::vector<std::size_t> thin(const std::vector<label> &all, int &k)
     return {0};
 }
 
+// The far half's numbers, above the part from the equator's to short of
+// the neck's end, evenly by their corners' angles about the centre (a ray
+// to the track would run off the page near the neck): in order, so no two
+// leaders cross. Each leader goes to the step's corner, which the tool's
+// tailstock side makes; the neck's row's is the shoulder's foot.
+void farlabels(std::vector<label> &all, const report &r, const part &p, const view &v, const track &t)
+{
+    const std::size_t from = static_cast<std::size_t>(r.farfrom), n = all.size();
+    const double W = toolback(r);
+    auto angle = [&](std::size_t i) {
+        const cut &c = r.cuts[i];
+        const double x = i + 1 < n ? c.XF - W : c.XF;
+        return std::atan2(std::fabs(c.WD) / 2, x - p.R);
+    };
+    double wide = 0;
+    for (std::size_t i = from - 1; i < n; ++i)
+        wide = std::max(wide, all[i].w);
+    // From past the near half's last number, or its mirror image about the
+    // centre where thin stock ends that half short of the equator.
+    const double x0 = std::max(all[from - 1].ax + wide + boxgap, 2 * v.px(p.R) - all[from - 1].ax);
+    const double x1 = std::max(x0, v.px(r.cuts.back().XF) - 2);
+    const double a0 = angle(from), span = a0 - angle(n - 1);
+    for (std::size_t i = from; i < n; ++i) {
+        label &l = all[i];
+        const cut &c = r.cuts[i];
+        l.cx = v.px(i + 1 < n ? c.XF - W : c.XF);
+        const double f = span > 0 ? (a0 - angle(i)) / span : 0;
+        l.ax = std::min(x0 + f * (x1 - x0), arear - l.w / 2);
+        l.ay = t.yt;
+        l.bx = l.ax - l.w / 2;
+        l.by = l.ay - l.h;
+    }
+}
+
 int labels(std::string &s, const report &r, const part &p, const view &v)
 {
     if (r.cuts.empty())
@@ -559,6 +627,8 @@ int labels(std::string &s, const report &r, const part &p, const view &v)
         anchor(l, t, cxp, cyp);
         all.push_back(l);
     }
+    if (p.whole)
+        farlabels(all, r, p, v, t);
     int k = 1;
     const std::vector<std::size_t> kept = thin(all, k);
     s += "<g id=\"numbers\" font-family=\"sans-serif\" font-size=\"" + num(fontsize)
@@ -642,7 +712,9 @@ void inset(std::string &s, const report &r, const part &p, const view &v)
         return;
     const std::size_t mid = middlestep(r, p);
     const std::size_t a = mid >= 3 ? mid - 3 : 0;
-    const std::size_t b = std::min(r.cuts.size() - 1, a + 5);
+    // The whole ball's shown on the near half.
+    const std::size_t upto = wholeball(r) ? static_cast<std::size_t>(r.farfrom) : r.cuts.size();
+    const std::size_t b = std::min(upto - 1, a + 5);
     double x1 = r.cuts[a].XF, x2 = r.cuts[b].XF;
     double y1 = r.cuts[a].WD / 2, y2 = r.cuts[b].WD / 2;
     if (x2 - x1 <= 0 || y2 - y1 <= 0)
@@ -702,12 +774,17 @@ void legend(std::string &s, const part &p, int every)
     } items[] = {
         {"stroke=\"#000\" stroke-dasharray=\"4 2\"",
          p.broken ? "bar, drawn broken (it is wider)" : "bar, on to the chuck"},
-        {"stroke=\"#000\" stroke-width=\"0.6\"", "sphere, pole to equator"},
+        {"stroke=\"#000\" stroke-width=\"0.6\"",
+         p.whole ? "sphere, the whole ball" : "sphere, pole to equator"},
         {"stroke=\"#c00000\" stroke-width=\"0.45\"",
          every > 1 ? "steps; every " + ordinal(every) + " numbered, and the last"
                    : "steps the cuts leave, numbered N"},
+        {"stroke=\"#000\" stroke-width=\"0.3\" stroke-dasharray=\"5 1 1 1\"",
+         "part off here, in the neck"},
     };
     for (auto &it : items) {
+        if (&it == &items[3] && !p.whole)
+            break;
         s += "<path d=\"M" + pt(x, y) + "H" + num(x + 8) + "\" fill=\"none\" " + it.style + "/>\n";
         s += "<text x=\"" + num(x + 10) + "\" y=\"" + num(y + 1) + "\">" + escape(it.what)
              + "</text>\n";
@@ -768,6 +845,14 @@ std::string drawsvg(const report &r, const drawopts &o, std::string &error)
     title += ", " + escape(r.incrementline);
     s += "<text id=\"title\" x=\"" + num(areal) + "\" y=\"8\" font-family=\"sans-serif\" "
          "font-size=\"3.6\">" + title + "</text>\n";
+    // The whole ball's neck and the tool's width, on a line of their own.
+    if (p.whole) {
+        std::string more = escape(r.neckline);
+        if (!r.widthline.empty())
+            more += ", " + escape(r.widthline);
+        s += "<text id=\"subtitle\" x=\"" + num(areal) + "\" y=\"12.4\" font-family=\"sans-serif\" "
+             "font-size=\"3.6\">" + more + "</text>\n";
+    }
     s += "<path id=\"axis\" d=\"M" + pt(areal, v.y0) + "H" + num(arear)
          + "\" stroke=\"#000\" stroke-width=\"0.2\" stroke-dasharray=\"6 1.5 1 1.5\"/>\n";
     stock(s, p, v);
