@@ -293,6 +293,42 @@ struct nosejob {
     const char *lead = "M";
 };
 
+// The lowest the cuts from i on leave at x: each its floor up to its
+// nose's centre, then the nose's arc up to its XF; past a floor that
+// reaches x, the later cuts' stand higher.
+double lowest(const std::vector<cut> &cs, std::size_t i, double rr, double x, double top)
+{
+    double y = top;
+    for (std::size_t k = i; k < cs.size(); ++k) {
+        const double cx = cs[k].XF - rr, floor = cs[k].WD / 2;
+        if (x <= cx)
+            return std::min(y, floor);
+        if (x <= cs[k].XF)
+            y = std::min(y, floor + rr - std::sqrt(std::max(0.0, rr * rr - (x - cx) * (x - cx))));
+    }
+    return y;
+}
+
+// Where the next cut's XF is nearer this one's than the nose's radius, the
+// next floor does not reach this stretch's end: the next nose's arc (and
+// those after it) rise there, and the outline follows the lowest of them,
+// in lines a fifth of a millimetre long at most on the page.
+std::string crowded(const std::vector<cut> &cs, std::size_t i, const nosejob &j, const frame &f, int side,
+                    double from)
+{
+    const cut &c = cs[i];
+    const double rr = j.r, cx = c.XF - rr, to = c.XF;
+    const int n = static_cast<int>(std::clamp(std::ceil((to - from) * f.v.s / 0.2), 1.0, 64.0));
+    std::string d;
+    for (int k = 1; k <= n; ++k) {
+        const double x = k == n ? to : from + (to - from) * k / n;
+        const double own = c.WD / 2 + rr - std::sqrt(std::max(0.0, rr * rr - (x - cx) * (x - cx)));
+        const double y = std::min(own, lowest(cs, i + 1, rr, x, std::min(j.stockrad, j.cap)));
+        d += "L" + pt(f.px(x), f.py(side * y));
+    }
+    return d;
+}
+
 std::string noseoutline(const std::vector<cut> &cs, const nosejob &j, const frame &f, int side)
 {
     const double rr = j.r;
@@ -310,16 +346,32 @@ std::string noseoutline(const std::vector<cut> &cs, const nosejob &j, const fram
                                            : std::min(std::min(cy, j.stockrad), j.cap);
         const double xa = std::max(cx, x0);
         const double ya = cy - std::sqrt(std::max(0.0, rr * rr - (xa - cx) * (xa - cx)));
+        // Where the next floor ends before this stretch does.
+        const double reach = i + 1 < cs.size() ? cs[i + 1].XF - rr : INFINITY;
+        if (ya >= h && reach <= xa) {
+            // The next nose's arc already rises where this stretch starts.
+            const double y = std::min(ya, lowest(cs, i + 1, rr, xa, std::min(j.stockrad, j.cap)));
+            d += i == 0 ? j.lead + at(xa, y) : "V" + num(f.py(side * y));
+            d += crowded(cs, i, j, f, side, xa);
+            continue;
+        }
         if (ya >= h) {
             // The next floor lies below all of this cut's stretch.
             d += i == 0 ? j.lead + at(xa, h) : "V" + num(f.py(side * h));
-            d += "H" + num(f.px(c.XF));
+            if (reach < c.XF)
+                d += "H" + num(f.px(reach)) + crowded(cs, i, j, f, side, reach);
+            else
+                d += "H" + num(f.px(c.XF));
             continue;
         }
         d += i == 0 ? j.lead + at(xa, ya) : "V" + num(f.py(side * ya)) + "H" + num(f.px(xa));
         if (h < cy) {
             const double xb = cx + std::sqrt(std::max(0.0, rr * rr - (h - cy) * (h - cy)));
-            d += "A" + ar + " " + ar + sweep + at(xb, h) + "H" + num(f.px(c.XF));
+            d += "A" + ar + " " + ar + sweep + at(xb, h);
+            if (reach < c.XF)
+                d += "H" + num(f.px(std::max(xb, reach))) + crowded(cs, i, j, f, side, std::max(xb, reach));
+            else
+                d += "H" + num(f.px(c.XF));
         } else {
             d += "A" + ar + " " + ar + sweep + at(c.XF, cy);
         }
