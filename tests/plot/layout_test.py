@@ -6,7 +6,12 @@ geometry of the texts; the part fills the page at a stated scale; steps
 finer than a millimetre get an inset at a scale of the same series;
 numbers are thinned by round steps; the outline never starts before the
 bar's end face; the dimensions state the sphere, the stock and the
-equator's XF; and --scale 1, printed to PDF by Chromium on A4 and on
+equator's XF; the whole ball (sharp, round-nosed and square-ended tools,
+thin stock, a neck as small as a step) is drawn as its cuts leave it, by
+an independent model of the tool's shape at each row, nowhere inside the
+sphere, its far half the near half's mirror for a sharp tool, with its
+neck's and part-off's dimensions clear of every other text and line; and
+--scale 1, printed to PDF by Chromium on A4 and on
 Letter or with its defaults, or written as a PDF by sphplot itself, makes
 a scale bar of its true length.
 
