@@ -75,6 +75,7 @@ WHOLE = {
     "whole ball, thin stock": ("-d", "1", "-s", "0.8", "-r", "0.03", "-a", "10", "--neck", "0.3"),
     "whole ball, a neck as small as a step": ("-d", "1", "-a", "5", "--neck", "0.09"),
     "whole ball, short neck, large": ("-d", "1", "-a", "30", "-w", "0.1", "-r", "0.02", "--neck", "0.9"),
+    "whole ball, fine steps": ("-u", "mm", "-d", "50", "-x", "0.2", "--neck", "20"),
 }
 JOBS.update(WHOLE)
 
@@ -421,6 +422,14 @@ class Layout(unittest.TestCase):
                 (x1, _, x2, _), = segments(part.find(SVG + "path").get("d"))
                 self.assertAlmostEqual(x1, face + job["partoff"] * s, delta=0.01)
                 self.assertIn("whole ball", "".join(t.text or "" for t in root.find(".//*[@id='legend']").iter(SVG + "text")))
+                # Its scales from the series; an inset shows near half's steps.
+                self.assertTrue(in_series(root.find(".//*[@id='ratio']").text[len("Scale "):]))
+                inset = root.find(".//*[@id='inset']")
+                if inset is not None:
+                    said = "".join(t.text or "" for t in inset.iter(SVG + "text"))
+                    self.assertTrue(in_series(said.rsplit("scale ", 1)[1]), said)
+                    self.assertLess(int(inset.get("data-last")), job["farfrom"])
+                self.assertEqual(inset is not None, name == "whole ball, fine steps", name)
                 # The texts the browser lays out, against each other and the
                 # drawing's lines.
                 boxes = [t[2:] for t in g["texts"]]
