@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "plot/svg.h"
+#include "plot/textwidth.h"
 
 namespace {
 
@@ -100,26 +101,6 @@ bool colour(const std::string &c, double rgb[3])
     for (std::size_t k = 0; k < 3; ++k)
         rgb[k] = static_cast<double>(std::strtol(c.substr(1 + 2 * k, 2).c_str(), nullptr, 16)) / 255;
     return true;
-}
-
-// The widths of Helvetica's printable ASCII characters, in thousandths of
-// the size, to centre a text as SVG's text-anchor does.
-constexpr short helvetica[95] = {
-    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278,
-    556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556,
-    1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778,
-    667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556,
-    333, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,
-    556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584};
-
-double textwidth(const std::string &t, double size)
-{
-    double w = 0;
-    for (char ch : t) {
-        const auto c = static_cast<unsigned char>(ch);
-        w += c >= 32 && c < 127 ? helvetica[c - 32] : 556;
-    }
-    return w * size / 1000;
 }
 
 // A text as a PDF string: its parentheses and backslashes escaped, and

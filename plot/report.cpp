@@ -147,6 +147,19 @@ bool ispass(const std::string &line, int n)
            && line[start + lead.size()] <= '9';
 }
 
+// The whole ball's summary, after the rows: where it is parted off.
+void partoffline(const std::vector<std::string> &lines, std::size_t from, int decimals, report &r)
+{
+    constexpr const char *lead = "Part off in the neck at XF ";
+    for (std::size_t i = from; r.neck > 0 && i < lines.size(); ++i) {
+        if (!startswith(lines[i], lead))
+            continue;
+        const char *p = lines[i].data() + std::char_traits<char>::length(lead);
+        real(p, lines[i].data() + lines[i].size(), decimals, r.partoff);
+        return;
+    }
+}
+
 }  // namespace
 
 bool readreport(const std::string &text, report &r, std::string &error)
@@ -191,12 +204,12 @@ bool readreport(const std::string &text, report &r, std::string &error)
     if (need(at) && headerline(lines[at], "Largest depth of cut", u, finish))
         ++at;
     if (need(at) && headerline(lines[at], "Tool width", u, r.width))
-        ++at;
+        r.widthline = lines[at++];
     if (need(at) && startswith(lines[at], "Neck diameter = ")) {
         const std::size_t comma = lines[at].find(',');
         if (comma == std::string::npos || !headerline(lines[at].substr(0, comma), "Neck diameter", u, r.neck))
             return fail(at, "expected \"Neck diameter = <length> " + u + ", length <length> " + u + "\"");
-        ++at;
+        r.neckline = lines[at++];
     }
     if (need(at) && startswith(lines[at], "Thin stock: "))
         ++at;
@@ -239,8 +252,10 @@ bool readreport(const std::string &text, report &r, std::string &error)
             decimals = static_cast<int>((space == std::string::npos ? lines[at].size() : space) - point - 1);
     }
     for (std::size_t i = at; i < lines.size(); ++i) {
-        if (machinist && lines[i].empty())
+        if (machinist && lines[i].empty()) {
+            partoffline(lines, i, decimals, r);
             break;
+        }
         cut c{};
         int n = static_cast<int>(r.cuts.size());
         if (machinist && ispass(lines[i], n))

@@ -22,9 +22,11 @@ struct report {
     bool xstep = false;
     // The whole ball: the neck's diameter (0 for the near half alone), the
     // first far half cut's number, the square-ended tool's width (0 for
-    // none; its tailstock side is then 2 nose radii back from XF).
-    double neck = 0, width = 0;
+    // none; its tailstock side is then 2 nose radii back from XF), where
+    // it is parted off (XF), and their header lines as written.
+    double neck = 0, width = 0, partoff = 0;
     int farfrom = -1;
+    std::string neckline, widthline;
     std::vector<cut> cuts;
 };
 

@@ -11,6 +11,7 @@
 // first and the last. Steps smaller than about a millimetre on the page
 // are shown magnified in an inset.
 #include "plot/svg.h"
+#include "plot/textwidth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,7 +97,40 @@ struct part {
                     // largest double for a sphere near it
     double ymax;    // its half height
     double unitmm;  // millimetres in the report's unit
+    bool whole;     // the whole ball, down to a neck
+    double tail;    // page mm kept right of the neck's end: the bar's
+                    // dimensions stand there
 };
+
+// The whole ball: the far half's cuts from farfrom to the neck's row, the
+// last. The far cuts touch with the tool's tailstock side, W back from
+// XF: the width, a round nose's diameter, nothing for a point.
+bool wholeball(const report &r)
+{
+    return r.neck > 0 && r.farfrom > 0 && static_cast<std::size_t>(r.farfrom) + 1 < r.cuts.size();
+}
+
+double toolback(const report &r)
+{
+    return r.width > 0 ? r.width : 2 * r.nose;
+}
+
+// How wide a text of the drawing's sans-serif is, at most: Helvetica's
+// widths and a tenth more, for the wider faces a browser may take.
+double textwide(const std::string &t, double size)
+{
+    return 1.1 * textwidth(t, size);
+}
+
+// What a header line states after its "= ", up to a comma: "1.0000 in".
+std::string stated(const std::string &line)
+{
+    const std::size_t eq = line.find("= ");
+    const std::string after = eq == std::string::npos ? line : line.substr(eq + 2);
+    return after.substr(0, after.find(','));
+}
+
+constexpr double dimfont = 2.6;  // the dimensions' texts
 
 part measure(const report &r)
 {
@@ -119,6 +153,14 @@ part measure(const report &r)
     if (p.ymax <= 0)
         p.ymax = p.halfx;
     p.unitmm = r.unit == "mm" ? 1 : 25.4;
+    p.whole = wholeball(r);
+    if (p.whole) {
+        // The bar right of the neck holds the neck's and the stock's
+        // texts, one below the axis, one above.
+        const double neck = textwide("neck " + stated(r.neckline), dimfont);
+        const double bar = textwide("stock " + stated(r.stockline), dimfont);
+        p.tail = std::max(neck + 1.5, bar + 2.2) + 3;
+    }
     return p;
 }
 
@@ -135,7 +177,7 @@ struct view {
 // half's height, less the numbers' bands and the bar's end marks.
 double fitscale(const part &p)
 {
-    const double w = (lay.arear - lay.areal) - leftband - 4;
+    const double w = (lay.arear - lay.areal) - leftband - 4 - p.tail;
     const double h = (lay.areab - lay.areat) / 2 - topband - 2;
     return std::min(w / 2 / p.halfx, h / p.ymax);
 }
@@ -176,7 +218,7 @@ std::string ratiotext(double ratio)
 
 view place(const part &p, double s)
 {
-    const double w = (lay.arear - lay.areal) - leftband - 4;
+    const double w = (lay.arear - lay.areal) - leftband - 4 - p.tail;
     const double extra = std::max(0.0, w - 2 * (p.halfx * s));
     return {s, lay.areal + leftband + extra / 2, (lay.areat + lay.areab) / 2};
 }
@@ -215,12 +257,16 @@ void sphere(std::string &s, const part &p, const view &v)
     if (p.R <= 0)
         return;
     // The whole silhouette faint and dotted; the tabled half, pole to
-    // equator, strong.
+    // equator, strong (the whole ball's, all round).
     const std::string rr = num(p.R * v.s);
     s += "<circle id=\"sphere\" cx=\"" + num(v.px(p.R)) + "\" cy=\"" + num(v.py(0)) + "\" r=\"" + rr
          + "\" fill=\"none\" stroke=\"#999\" stroke-width=\"0.25\" stroke-dasharray=\"1 1\"/>\n";
+    std::string far;
+    if (p.whole)
+        far = "A" + rr + " " + rr + " 0 0 0 " + pt(v.px(2 * p.R), v.py(0)) + "A" + rr + " " + rr
+              + " 0 0 0 " + pt(v.px(p.R), v.py(p.R));
     s += "<path id=\"tabled\" d=\"M" + pt(v.px(p.R), v.py(p.R)) + "A" + rr + " " + rr + " 0 0 0 "
-         + pt(v.px(0), v.py(0)) + "A" + rr + " " + rr + " 0 0 0 " + pt(v.px(p.R), v.py(-p.R))
+         + pt(v.px(0), v.py(0)) + "A" + rr + " " + rr + " 0 0 0 " + pt(v.px(p.R), v.py(-p.R)) + far
          + "\" fill=\"none\" stroke=\"#000\" stroke-width=\"0.6\"/>\n";
 }
 
@@ -228,12 +274,24 @@ void sphere(std::string &s, const part &p, const view &v)
 // the tool stands at XF and leaves WD/2 from the cut before up to it, so
 // the outline rises at each XF of the one before and runs level to the
 // next: every step, however fine, exactly as the table has it.
-std::string sharpoutline(const report &r, const view &v, int side)
+//
+// The far half is drawn as a near half too: mirrored about the equator
+// (frame.flip), its cuts walked from the neck's toward the equator, each
+// at its tailstock side, the neck's end its end face.
+struct frame {
+    const view &v;
+    bool flip = false;  // x drawn at R2 - x
+    double R2 = 0;
+    double px(double x) const { return flip ? v.px(R2 - x) : v.px(x); }
+    double py(double y) const { return v.py(y); }
+};
+
+std::string sharpoutline(const std::vector<cut> &cs, const frame &f, int side, const char *lead)
 {
-    const cut &first = r.cuts.front();
-    std::string d = "M" + pt(v.px(first.XF), v.py(side * first.WD / 2));
-    for (std::size_t i = 1; i < r.cuts.size(); ++i)
-        d += "V" + num(v.py(side * r.cuts[i].WD / 2)) + "H" + num(v.px(r.cuts[i].XF));
+    const cut &first = cs.front();
+    std::string d = lead + pt(f.px(first.XF), f.py(side * first.WD / 2));
+    for (std::size_t i = 1; i < cs.size(); ++i)
+        d += "V" + num(f.py(side * cs[i].WD / 2)) + "H" + num(f.px(cs[i].XF));
     return d;
 }
 
@@ -242,35 +300,95 @@ std::string sharpoutline(const report &r, const view &v, int side)
 // bed and r up, and the nose's arc rounds each inner corner, touching the
 // sphere. Over the cut's stretch (XF before, XF] what is left is the
 // lower of this cut's floor and arc and the next cut's floor: the floor up
-// to the arc, the arc, cut off where it meets the next floor.
-std::string noseoutline(const report &r, const view &v, int side)
+// to the arc, the arc, cut off where it meets the next floor. The last
+// arc ends at the stock's surface, where it turns, or at cap (the other
+// half's floor).
+struct nosejob {
+    double r, stockrad;
+    double face = 0;  // the end face's XF
+    double cap = INFINITY;
+    const char *lead = "M";
+};
+
+// The lowest the cuts from i on leave at x: each its floor up to its
+// nose's centre, then the nose's arc up to its XF; past a floor that
+// reaches x, the later cuts' stand higher.
+double lowest(const std::vector<cut> &cs, std::size_t i, double rr, double x, double top)
 {
-    const double rr = r.nose;
-    const std::string ar = num(rr * v.s);
-    const char *sweep = side > 0 ? " 0 0 0 " : " 0 0 1 ";
-    auto at = [&](double x, double y) { return pt(v.px(x), v.py(side * y)); };
+    double y = top;
+    for (std::size_t k = i; k < cs.size(); ++k) {
+        const double cx = cs[k].XF - rr, floor = cs[k].WD / 2;
+        if (x <= cx)
+            return std::min(y, floor);
+        if (x <= cs[k].XF)
+            y = std::min(y, floor + rr - std::sqrt(std::max(0.0, rr * rr - (x - cx) * (x - cx))));
+    }
+    return y;
+}
+
+// Where the next cut's XF is nearer this one's than the nose's radius, the
+// next floor does not reach this stretch's end: the next nose's arc (and
+// those after it) rise there, and the outline follows the lowest of them,
+// in lines a fifth of a millimetre long at most on the page.
+std::string crowded(const std::vector<cut> &cs, std::size_t i, const nosejob &j, const frame &f, int side,
+                    double from)
+{
+    const cut &c = cs[i];
+    const double rr = j.r, cx = c.XF - rr, to = c.XF;
+    const int n = static_cast<int>(std::clamp(std::ceil((to - from) * f.v.s / 0.2), 1.0, 64.0));
     std::string d;
-    for (std::size_t i = 0; i < r.cuts.size(); ++i) {
-        const cut &c = r.cuts[i];
+    for (int k = 1; k <= n; ++k) {
+        const double x = k == n ? to : from + (to - from) * k / n;
+        const double own = c.WD / 2 + rr - std::sqrt(std::max(0.0, rr * rr - (x - cx) * (x - cx)));
+        const double y = std::min(own, lowest(cs, i + 1, rr, x, std::min(j.stockrad, j.cap)));
+        d += "L" + pt(f.px(x), f.py(side * y));
+    }
+    return d;
+}
+
+std::string noseoutline(const std::vector<cut> &cs, const nosejob &j, const frame &f, int side)
+{
+    const double rr = j.r;
+    const std::string ar = num(rr * f.v.s);
+    const char *sweep = (side > 0) != f.flip ? " 0 0 0 " : " 0 0 1 ";
+    auto at = [&](double x, double y) { return pt(f.px(x), f.py(side * y)); };
+    std::string d;
+    for (std::size_t i = 0; i < cs.size(); ++i) {
+        const cut &c = cs[i];
         const double cx = c.XF - rr, cy = c.WD / 2 + rr;
         // Nothing is left of the bar's end face: where the first nose's
         // centre stands before it, the outline starts on the face.
-        const double x0 = i == 0 ? std::max(cx, 0.0) : r.cuts[i - 1].XF;
-        // The last arc ends at the stock's surface, or where it turns.
-        const double h = i + 1 < r.cuts.size() ? r.cuts[i + 1].WD / 2
-                                               : std::min(cy, std::fabs(r.stkdia) / 2);
+        const double x0 = i == 0 ? std::max(cx, j.face) : cs[i - 1].XF;
+        const double h = i + 1 < cs.size() ? cs[i + 1].WD / 2
+                                           : std::min(std::min(cy, j.stockrad), j.cap);
         const double xa = std::max(cx, x0);
         const double ya = cy - std::sqrt(std::max(0.0, rr * rr - (xa - cx) * (xa - cx)));
-        if (ya >= h) {
-            // The next floor lies below all of this cut's stretch.
-            d += i == 0 ? "M" + at(xa, h) : "V" + num(v.py(side * h));
-            d += "H" + num(v.px(c.XF));
+        // Where the next floor ends before this stretch does.
+        const double reach = i + 1 < cs.size() ? cs[i + 1].XF - rr : INFINITY;
+        if (ya >= h && reach <= xa) {
+            // The next nose's arc already rises where this stretch starts.
+            const double y = std::min(ya, lowest(cs, i + 1, rr, xa, std::min(j.stockrad, j.cap)));
+            d += i == 0 ? j.lead + at(xa, y) : "V" + num(f.py(side * y));
+            d += crowded(cs, i, j, f, side, xa);
             continue;
         }
-        d += i == 0 ? "M" + at(xa, ya) : "V" + num(v.py(side * ya)) + "H" + num(v.px(xa));
+        if (ya >= h) {
+            // The next floor lies below all of this cut's stretch.
+            d += i == 0 ? j.lead + at(xa, h) : "V" + num(f.py(side * h));
+            if (reach < c.XF)
+                d += "H" + num(f.px(reach)) + crowded(cs, i, j, f, side, reach);
+            else
+                d += "H" + num(f.px(c.XF));
+            continue;
+        }
+        d += i == 0 ? j.lead + at(xa, ya) : "V" + num(f.py(side * ya)) + "H" + num(f.px(xa));
         if (h < cy) {
             const double xb = cx + std::sqrt(std::max(0.0, rr * rr - (h - cy) * (h - cy)));
-            d += "A" + ar + " " + ar + sweep + at(xb, h) + "H" + num(v.px(c.XF));
+            d += "A" + ar + " " + ar + sweep + at(xb, h);
+            if (reach < c.XF)
+                d += "H" + num(f.px(std::max(xb, reach))) + crowded(cs, i, j, f, side, std::max(xb, reach));
+            else
+                d += "H" + num(f.px(c.XF));
         } else {
             d += "A" + ar + " " + ar + sweep + at(c.XF, cy);
         }
@@ -278,7 +396,42 @@ std::string noseoutline(const report &r, const view &v, int side)
     return d;
 }
 
-void steps(std::string &s, const report &r, const view &v)
+// The whole ball's outline: the near half to the equator, then from the
+// shoulder at the neck's end down to the neck and over the far half back
+// to the equator. Where the halves meet at the equator (not with thin
+// stock, where the bar stands between them) each half's last arc is cut
+// off at the other's floor.
+std::string wholeoutline(const report &r, const part &p, const view &v, int side)
+{
+    const std::size_t from = static_cast<std::size_t>(r.farfrom);
+    const double W = toolback(r), rr = r.nose;
+    const std::vector<cut> near(r.cuts.begin(), r.cuts.begin() + static_cast<long>(from));
+    std::vector<cut> far(r.cuts.rbegin(), r.cuts.rend() - static_cast<long>(from));
+    for (cut &c : far)
+        c.XF = 2 * p.R - c.XF + W;
+    const cut &neck = r.cuts.back();
+    const bool meet = r.cuts[from].XF - W <= near.back().XF;
+    const frame straight{v}, mirror{v, true, 2 * p.R};
+    const double S = std::min(std::fabs(r.stkdia) / 2, p.S);
+    std::string d;
+    if (rr > 0)
+        d = noseoutline(near, {rr, S, 0, meet ? r.cuts[from].WD / 2 : INFINITY}, straight, side);
+    else
+        d = sharpoutline(near, straight, side, "M");
+    // The shoulder: the tool's chuck-side corner at the neck's end.
+    d += "M" + pt(v.px(neck.XF), v.py(side * S)) + "V" + num(v.py(side * (neck.WD / 2 + rr)));
+    if (rr > 0) {
+        d += "A" + num(rr * v.s) + " " + num(rr * v.s) + (side > 0 ? " 0 0 1 " : " 0 0 0 ")
+             + pt(v.px(neck.XF - rr), v.py(side * neck.WD / 2));
+        d += noseoutline(far, {rr, S, 2 * p.R - neck.XF, meet ? near.back().WD / 2 : INFINITY, "L"},
+                         mirror, side);
+    } else {
+        d += sharpoutline(far, mirror, side, "L");
+    }
+    return d;
+}
+
+void steps(std::string &s, const report &r, const part &p, const view &v)
 {
     if (r.cuts.empty())
         return;
@@ -288,8 +441,14 @@ void steps(std::string &s, const report &r, const view &v)
          + "\" data-last=\"" + pt(v.px(last.XF), v.py(last.WD / 2)) + "\">\n";
     // The side below the axis is the one above, mirrored: the largest
     // table's outline is written once.
-    s += "<path id=\"outline\" d=\"" + (r.nose > 0 ? noseoutline(r, v, 1) : sharpoutline(r, v, 1))
-         + "\"/>\n";
+    std::string d;
+    if (p.whole)
+        d = wholeoutline(r, p, v, 1);
+    else if (r.nose > 0)
+        d = noseoutline(r.cuts, {r.nose, std::fabs(r.stkdia) / 2}, frame{v}, 1);
+    else
+        d = sharpoutline(r.cuts, frame{v}, 1, "M");
+    s += "<path id=\"outline\" d=\"" + d + "\"/>\n";
     s += "<use href=\"#outline\" transform=\"matrix(1 0 0 -1 0 " + num(2 * v.y0) + ")\"/>\n";
     s += "</g>\n";
 }
@@ -313,11 +472,35 @@ std::string dimline(double x1, double y1, double x2, double y2)
     return d;
 }
 
-// What a header line states after its "= ": "1.0000 in".
-std::string stated(const std::string &line)
+// The whole ball's: the neck's diameter, across the neck just short of
+// its end, its text on the bar past the shoulder below the axis; and the
+// part-off line across the neck, its XF beside its foot below the part,
+// on the equator's dimension's line (or under it, past that text's end
+// at xtext).
+void neckdims(std::string &s, const report &r, const part &p, const view &v, double y, double xtext)
 {
-    const std::size_t eq = line.find("= ");
-    return eq == std::string::npos ? line : line.substr(eq + 2);
+    const cut &neck = r.cuts.back(), &last = r.cuts[r.cuts.size() - 2];
+    const double half = neck.WD / 2, end = v.px(neck.XF);
+    const double partoff = r.partoff > 0 ? r.partoff : std::min(2 * p.R, neck.XF);
+    const double start = v.px(last.XF - toolback(r) + r.nose), off = v.px(partoff);
+    // Short of the shoulder's corner, past the part-off line if there is
+    // room, never before the neck starts.
+    double x = v.px(neck.XF - r.nose) - 1.5;
+    if (std::fabs(x - off) < 1)
+        x = off > start + 1.5 ? off - 1 : off + 1;
+    x = std::max(x, std::min(start + 0.5, (start + end) / 2));
+    s += "<g id=\"neckdim\">\n" + dimline(x, v.py(half), x, v.py(-half));
+    // Past the shoulder, and the sphere where a short neck ends inside it.
+    s += "<text x=\"" + num(std::max(end, v.px(2 * p.R)) + 1.5) + "\" y=\"" + num(v.y0 + 1.6 + dimfont * 0.8)
+         + "\" stroke=\"none\">neck " + escape(stated(r.neckline)) + "</text>\n</g>\n";
+    char text[64];
+    std::snprintf(text, sizeof text, "part off at XF %.4f %s", partoff, r.unit.c_str());
+    const double ty = off + 1.2 < xtext + 1 ? y + 3.4 + 4 : y + 3.4;
+    s += "<g id=\"partoff\" data-xf=\"" + num(partoff) + "\">\n";
+    s += "<path class=\"partline\" d=\"M" + pt(off, v.py(half) - 2) + "V" + num(ty - 2.4)
+         + "\" fill=\"none\" stroke-dasharray=\"5 1 1 1\" stroke-width=\"0.3\"/>\n";
+    s += "<text x=\"" + num(off + 1.2) + "\" y=\"" + num(ty) + "\" stroke=\"none\">" + escape(text)
+         + "</text>\n</g>\n";
 }
 
 // The sizes the drawing states: the sphere's diameter across its equator,
@@ -335,7 +518,8 @@ void dimensions(std::string &s, const report &r, const part &p, const view &v)
              + escape(stated(r.sphereline)) + "</text>\n</g>\n";
     }
     if (p.S > 0) {
-        const double x = v.px(0) + 0.86 * (end - v.px(0));
+        // The whole ball's stands on the bar past the neck, by the chuck.
+        const double x = p.whole ? end - 3 : v.px(0) + 0.86 * (end - v.px(0));
         s += "<g id=\"stockdim\">\n" + dimline(x, v.py(p.S), x, v.py(-p.S));
         s += "<text x=\"" + num(x - 1.2) + "\" y=\"" + num(lay.narrow ? v.y0 + 3.6 : v.y0 - 1.6)
              + "\" text-anchor=\"end\" stroke=\"none\">stock "
@@ -354,6 +538,8 @@ void dimensions(std::string &s, const report &r, const part &p, const view &v)
         s += dimline(x1, y, x2, y);
         s += "<text x=\"" + num((x1 + x2) / 2) + "\" y=\"" + num(y + 3.4)
              + "\" text-anchor=\"middle\" stroke=\"none\">" + escape(text) + "</text>\n</g>\n";
+        if (p.whole)
+            neckdims(s, r, p, v, y, textwide(text, dimfont) / 2 + (x1 + x2) / 2);
     }
     s += "</g>\n";
 }
@@ -458,6 +644,40 @@ std::vector<std::size_t> thin(const std::vector<label> &all, int &k)
     return {0};
 }
 
+// The far half's numbers, above the part from the equator's to short of
+// the neck's end, evenly by their corners' angles about the centre (a ray
+// to the track would run off the page near the neck): in order, so no two
+// leaders cross. Each leader goes to the step's corner, which the tool's
+// tailstock side makes; the neck's row's is the shoulder's foot.
+void farlabels(std::vector<label> &all, const report &r, const part &p, const view &v, const track &t)
+{
+    const std::size_t from = static_cast<std::size_t>(r.farfrom), n = all.size();
+    const double W = toolback(r);
+    auto angle = [&](std::size_t i) {
+        const cut &c = r.cuts[i];
+        const double x = i + 1 < n ? c.XF - W : c.XF;
+        return std::atan2(std::fabs(c.WD) / 2, x - p.R);
+    };
+    double wide = 0;
+    for (std::size_t i = from - 1; i < n; ++i)
+        wide = std::max(wide, all[i].w);
+    // From past the near half's last number, or its mirror image about the
+    // centre where thin stock ends that half short of the equator.
+    const double x0 = std::max(all[from - 1].ax + wide + boxgap, 2 * v.px(p.R) - all[from - 1].ax);
+    const double x1 = std::max(x0, v.px(r.cuts.back().XF) - 2);
+    const double a0 = angle(from), span = a0 - angle(n - 1);
+    for (std::size_t i = from; i < n; ++i) {
+        label &l = all[i];
+        const cut &c = r.cuts[i];
+        l.cx = v.px(i + 1 < n ? c.XF - W : c.XF);
+        const double f = span > 0 ? (a0 - angle(i)) / span : 0;
+        l.ax = std::min(x0 + f * (x1 - x0), lay.arear - l.w / 2);
+        l.ay = t.yt;
+        l.bx = l.ax - l.w / 2;
+        l.by = l.ay - l.h;
+    }
+}
+
 int labels(std::string &s, const report &r, const part &p, const view &v)
 {
     if (r.cuts.empty())
@@ -476,6 +696,8 @@ int labels(std::string &s, const report &r, const part &p, const view &v)
         anchor(l, t, cxp, cyp);
         all.push_back(l);
     }
+    if (p.whole)
+        farlabels(all, r, p, v, t);
     int k = 1;
     const std::vector<std::size_t> kept = thin(all, k);
     s += "<g id=\"numbers\" font-family=\"sans-serif\" font-size=\"" + num(lay.fontsize)
@@ -559,7 +781,9 @@ void inset(std::string &s, const report &r, const part &p, const view &v)
         return;
     const std::size_t mid = middlestep(r, p);
     const std::size_t a = mid >= 3 ? mid - 3 : 0;
-    const std::size_t b = std::min(r.cuts.size() - 1, a + 5);
+    // The whole ball's shown on the near half.
+    const std::size_t upto = wholeball(r) ? static_cast<std::size_t>(r.farfrom) : r.cuts.size();
+    const std::size_t b = std::min(upto - 1, a + 5);
     double x1 = r.cuts[a].XF, x2 = r.cuts[b].XF;
     double y1 = r.cuts[a].WD / 2, y2 = r.cuts[b].WD / 2;
     if (x2 - x1 <= 0 || y2 - y1 <= 0)
@@ -619,12 +843,17 @@ void legend(std::string &s, const part &p, int every)
     } items[] = {
         {"stroke=\"#000\" stroke-dasharray=\"4 2\"",
          p.broken ? "bar, drawn broken (it is wider)" : "bar, on to the chuck"},
-        {"stroke=\"#000\" stroke-width=\"0.6\"", "sphere, pole to equator"},
+        {"stroke=\"#000\" stroke-width=\"0.6\"",
+         p.whole ? "sphere, the whole ball" : "sphere, pole to equator"},
         {"stroke=\"#c00000\" stroke-width=\"0.45\"",
          every > 1 ? "steps; every " + ordinal(every) + " numbered, and the last"
                    : "steps the cuts leave, numbered N"},
+        {"stroke=\"#000\" stroke-width=\"0.3\" stroke-dasharray=\"5 1 1 1\"",
+         "part off here, in the neck"},
     };
     for (auto &it : items) {
+        if (&it == &items[3] && !p.whole)
+            break;
         s += "<path d=\"M" + pt(x, y) + "H" + num(x + 8) + "\" fill=\"none\" " + it.style + "/>\n";
         s += "<text x=\"" + num(x + 10) + "\" y=\"" + num(y + 1) + "\">" + escape(it.what)
              + "</text>\n";
@@ -692,21 +921,39 @@ std::string drawsvg(const report &r, const drawopts &o, std::string &error)
     if (r.nose != 0)
         title.push_back("nose radius " + num(r.nose) + " " + escape(r.unit));
     title.push_back(escape(r.incrementline));
+    // The whole ball's neck and the tool's width: on a line of their own,
+    // the title's last on the screen.
+    std::string more;
+    if (p.whole) {
+        more = escape(r.neckline);
+        if (!r.widthline.empty())
+            more += ", " + escape(r.widthline);
+        if (lay.titlegap != 0)
+            title.push_back(more);
+    }
+    // On the screen the lines close up where there are more than the
+    // room above the view was made for.
+    const double gap = lay.titlegap == 0 || title.size() <= 4
+                           ? lay.titlegap
+                           : (lay.areat - 4 - lay.titley) / static_cast<double>(title.size() - 1);
     s += "<text id=\"title\" x=\"" + num(lay.areal) + "\" y=\"" + num(lay.titley)
          + "\" font-family=\"sans-serif\" font-size=\"3.6\">";
     for (std::size_t i = 0; i < title.size(); ++i) {
         if (lay.titlegap == 0)
             s += (i ? ", " : "") + title[i];
         else
-            s += "<tspan x=\"" + num(lay.areal) + "\" dy=\"" + num(i ? lay.titlegap : 0) + "\">"
+            s += "<tspan x=\"" + num(lay.areal) + "\" dy=\"" + num(i ? gap : 0) + "\">"
                  + capital(title[i]) + "</tspan>";
     }
     s += "</text>\n";
+    if (p.whole && lay.titlegap == 0)
+        s += "<text id=\"subtitle\" x=\"" + num(lay.areal) + "\" y=\"" + num(lay.titley + 4.4)
+             + "\" font-family=\"sans-serif\" font-size=\"3.6\">" + more + "</text>\n";
     s += "<path id=\"axis\" d=\"M" + pt(lay.areal, v.y0) + "H" + num(lay.arear)
          + "\" stroke=\"#000\" stroke-width=\"0.2\" stroke-dasharray=\"6 1.5 1 1.5\"/>\n";
     stock(s, p, v);
     sphere(s, p, v);
-    steps(s, r, v);
+    steps(s, r, p, v);
     dimensions(s, r, p, v);
     const int every = labels(s, r, p, v);
     if (p.R <= 0)

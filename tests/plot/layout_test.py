@@ -6,7 +6,12 @@ geometry of the texts; the part fills the page at a stated scale; steps
 finer than a millimetre get an inset at a scale of the same series;
 numbers are thinned by round steps; the outline never starts before the
 bar's end face; the dimensions state the sphere, the stock and the
-equator's XF; and --scale 1, printed to PDF by Chromium on A4 and on
+equator's XF; the whole ball (sharp, round-nosed and square-ended tools,
+thin stock, a neck as small as a step) is drawn as its cuts leave it, by
+an independent model of the tool's shape at each row, nowhere inside the
+sphere, its far half the near half's mirror for a sharp tool, with its
+neck's and part-off's dimensions clear of every other text and line; and
+--scale 1, printed to PDF by Chromium on A4 and on
 Letter or with its defaults, or written as a PDF by sphplot itself, makes
 a scale bar of its true length.
 
@@ -56,6 +61,23 @@ JOBS = {
     "millimetres": ("-u", "mm", "-d", "30", "-s", "32", "-x", "0.5"),
     "the largest table": ("-d", "1998.8", "-x", "0.0305"),
 }
+# The whole ball, down to a neck: a sharp tool, a round nose, a square-ended
+# tool with and without a nose, millimetres, angle and X steps, thin stock,
+# passes, and a neck as small as a step.
+WHOLE = {
+    "whole ball, sharp": ("-d", "1", "-s", "1.2", "-a", "10", "--neck", "0.5"),
+    "whole ball, a round nose": ("-d", "1", "-s", "1.25", "-r", "0.03", "-a", "3", "--neck", "0.4"),
+    "whole ball, a square-ended tool": ("-d", "1", "-s", "1.2", "-w", "0.1", "-a", "5", "--neck", "0.5"),
+    "whole ball, width and nose, X steps": ("-d", "1", "-w", "0.125", "-r", "0.02", "-x", "0.05",
+                                            "--neck", "0.3", "--max-depth", "0.1"),
+    "whole ball, millimetres": ("-u", "mm", "-d", "30", "-s", "32", "-x", "0.5", "-r", "0.4",
+                                "--neck", "12"),
+    "whole ball, thin stock": ("-d", "1", "-s", "0.8", "-r", "0.03", "-a", "10", "--neck", "0.3"),
+    "whole ball, a neck as small as a step": ("-d", "1", "-a", "5", "--neck", "0.09"),
+    "whole ball, short neck, large": ("-d", "1", "-a", "30", "-w", "0.1", "-r", "0.02", "--neck", "0.9"),
+    "whole ball, fine steps": ("-u", "mm", "-d", "50", "-x", "0.2", "--neck", "20"),
+}
+JOBS.update(WHOLE)
 
 # What the browser says of every text's box and every line's shape; paths
 # with arcs are sampled along their length.
@@ -155,6 +177,52 @@ def in_series(text):
     return any(abs(n - m * decade) <= 1e-9 * n for m in table)
 
 
+def read_job(report):
+    """The job and the cuts' rows (passes left out) of a machinist's report."""
+    with open(report, "rb") as f:
+        text = f.read().decode().replace("\r\n", "\n")
+    def header(name, otherwise=0.0):
+        m = re.search(r"^%s = ([-\d.]+)" % name, text, re.M)
+        return float(m.group(1)) if m else otherwise
+    rows = [[float(t) for t in l.split()] for l in text.split("\n") if re.match(r"^ *\d+ ", l)]
+    far = re.search(r"^From cut (\d+) on", text, re.M)
+    farfrom = int(far.group(1)) if far else len(rows)
+    part = re.search(r"Part off in the neck at XF ([\d.]+)", text)
+    partoff = float(part.group(1)) if part else None
+    return {"R": header("Sphere diameter") / 2, "S": header("Stock diameter") / 2,
+            "r": header("Tool nose radius"), "width": header("Tool width"),
+            "neck": header("Neck diameter"), "rows": rows, "farfrom": farfrom,
+            "partoff": partoff, "mm": 1 if "Sphere diameter" in text and " mm\n" in text else 25.4}
+
+
+def left_by_cuts(job, x):
+    """The radius the cuts leave at x, worked out from the tool's shape: a
+    near cut takes all from the end face to its XF above its YF, the
+    chuck-side corner rounded by the nose; a far cut (and the neck's)
+    from its tailstock side, W back from XF, to the neck's end, both
+    corners rounded."""
+    r, rows, farfrom = job["r"], job["rows"], job["farfrom"]
+    W = job["width"] if job["width"] > 0 else 2 * r
+    end = rows[-1][1] if farfrom < len(rows) else None
+    left = job["S"]
+
+    def arc(cx, cy):
+        return cy - math.sqrt(max(0.0, r * r - (x - cx) ** 2))
+    for i, (n, xf, dx, yf, dy, wd) in enumerate(rows):
+        y = wd / 2
+        if i < farfrom:
+            if x <= xf:
+                left = min(left, y if x <= xf - r else arc(xf - r, y + r))
+        elif xf - W <= x <= end:
+            f = y
+            if x < xf - W + r:
+                f = max(f, arc(xf - W + r, y + r))
+            if x > end - r:
+                f = max(f, arc(end - r, y + r))
+            left = min(left, f)
+    return left
+
+
 def bar_length(pdf, folder, dpi=200):
     """The page's size and the scale bar's length, in mm, of a PDF's only
     page, as pdftoppm rasterises it."""
@@ -244,6 +312,143 @@ class Layout(unittest.TestCase):
                 if every > 1:
                     legend = "".join(t.text or "" for t in root.find(".//*[@id='legend']").iter(SVG + "text"))
                     self.assertIn("numbered, and the last", legend)
+
+    def world(self, svg):
+        """The drawing's outline above the axis in the report's units: its
+        straight segments and the points along its arcs."""
+        root = ET.parse(svg).getroot()
+        face = float(re.search(r"H([-\d.]+)V", root.find(".//*[@id='stock']/*").get("d")).group(1))
+        axis = float(re.search(r"M[-\d.]+ ([-\d.]+)H", root.find(".//*[@id='axis']").get("d")).group(1))
+        a, b = (float(t) for t in root.find(".//*[@id='ratio']").text[6:].split(" : "))
+        self.driver.get("file://" + svg)
+        g = self.driver.execute_script(GEOMETRY)
+        return root, face, axis, a / b, g
+
+    def test_whole_ball_outline_is_what_the_cuts_leave(self):
+        # Along the bed, the outline drawn stands where the tool's shape,
+        # put at each row's XF and YF, leaves the part; and nowhere inside
+        # the sphere but on the bar's own surface. The near half alone too,
+        # with noses whose cuts near the pole stand closer than their radius.
+        jobs = dict(WHOLE)
+        jobs.update({"near half, a nose": JOBS["the page's nose job"],
+                     "near half, a large nose": ("-d", "1", "-r", "0.2", "-a", "2"),
+                     "near half, thin stock, a nose": ("-d", "1", "-s", "0.8", "-r", "0.05", "-a", "5")})
+        for name, args in jobs.items():
+            with self.subTest(job=name):
+                svg = self.drawing(name, args)
+                job = read_job(os.path.join(os.path.dirname(svg), "SPHTURN.OUT"))
+                root, face, axis, ratio, g = self.world(svg)
+                s = ratio * job["mm"]
+                tow = lambda px, py: ((px - face) / s, (axis - py) / s)
+                segs = []
+                for pid, pts in g["samples"]:
+                    if pid == "outline":
+                        segs += [tow(*p) + tow(*q) for p, q in zip(pts, pts[1:])]
+                for pid, _, d in g["paths"]:
+                    if pid == "outline":
+                        segs += [tow(x1, y1) + tow(x2, y2) for x1, y1, x2, y2 in segments(d)]
+                self.assertTrue(segs)
+                R, tol = job["R"], 0.0008 + 0.01 / s
+                for x1, y1, x2, y2 in segs:
+                    for t in (0, 0.5, 1):
+                        x, y = x1 + t * (x2 - x1), y1 + t * (y2 - y1)
+                        if y >= job["S"] - tol:
+                            continue
+                        self.assertGreaterEqual(math.hypot(x - R, y), R - tol, "%s: inside at %r" % (name, (x, y)))
+                r, W = job["r"], job["width"] if job["width"] > 0 else 2 * job["r"]
+                edges = sorted({e for row in job["rows"] for xf in (row[1], row[1] - W)
+                                for e in (xf, xf - r, xf + r)} | {job["rows"][-1][1] - r})
+                end = job["rows"][-1][1] if job["partoff"] else job["rows"][-1][1] - r
+                checked = 0
+                for k in range(1, 600):
+                    x = end * k / 600
+                    if min(abs(x - e) for e in edges) < 0.12 / s:  # the browser samples arcs every 0.1 mm
+                        continue
+                    drawn = [y1 + (y2 - y1) * (x - x1) / (x2 - x1) for x1, y1, x2, y2 in segs
+                             if min(x1, x2) <= x <= max(x1, x2) and abs(x2 - x1) > 1e-9]
+                    model = left_by_cuts(job, x)
+                    # The browser's samples 0.1 mm apart cut a corner's
+                    # inside: what the cuts leave that near is as good.
+                    span = [left_by_cuts(job, x + 0.1 / s * t / 4) for t in range(-4, 5)]
+                    if not drawn:
+                        # Only where the bar stands as it was.
+                        self.assertAlmostEqual(model, job["S"], delta=tol, msg="%s: nothing at %g" % (name, x))
+                        continue
+                    checked += 1
+                    self.assertTrue(min(span) - tol <= min(drawn) <= max(span) + tol,
+                                    "%s at XF %g: drawn %g, left %g" % (name, x, min(drawn), model))
+                self.assertGreater(checked, 300, name)
+
+    def test_whole_ball_far_half_mirrors_the_near(self):
+        # A sharp tool with a step that divides 90 degrees, its neck at a
+        # near cut's diameter: the far half's corners are the near half's
+        # mirrored about the equator.
+        for name, args in (("mirror, angle", ("-d", "1", "-s", "1.2", "-a", "10", "--neck", "0.5")),
+                           ("mirror, X steps", ("-u", "mm", "-d", "20", "-x", "1", "--neck", "12"))):
+            with self.subTest(job=name):
+                svg = self.drawing(name, args)
+                job = read_job(os.path.join(os.path.dirname(svg), "SPHTURN.OUT"))
+                root, face, axis, ratio, g = self.world(svg)
+                s = ratio * job["mm"]
+                d = [d for pid, _, d in g["paths"] if pid == "outline"][0]
+                corners = {(x, y) for seg in segments(d) for x, y in (seg[:2], seg[2:])}
+                centre = face + job["R"] * s
+                lastfar = face + job["rows"][-2][1] * s
+                near = sorted((2 * centre - x, y) for x, y in corners if 2 * centre - lastfar - 0.01 <= x <= centre + 0.01)
+                far = sorted((x, y) for x, y in corners if centre - 0.01 <= x <= lastfar + 0.01)
+                self.assertGreater(len(near), 6)
+                self.assertEqual(len(near), len(far), (near, far))
+                for a, b in zip(near, far):
+                    self.assertAlmostEqual(a[0], b[0], delta=0.005)
+                    self.assertAlmostEqual(a[1], b[1], delta=0.005)
+
+    def test_whole_ball_dimensions_and_part_off(self):
+        # The neck's diameter spans the neck at the stated scale; the
+        # part-off line stands at the report's XF; no text of the drawing
+        # meets another or a line but its own dimension's.
+        for name, args in WHOLE.items():
+            with self.subTest(job=name):
+                svg = self.drawing(name, args)
+                job = read_job(os.path.join(os.path.dirname(svg), "SPHTURN.OUT"))
+                root, face, axis, ratio, g = self.world(svg)
+                s = ratio * job["mm"]
+                unit = "mm" if job["mm"] == 1 else "in"
+                neck = root.find(".//*[@id='neckdim']")
+                self.assertEqual(neck.find(SVG + "text").text, "neck %.4f %s" % (job["neck"], unit))
+                (x1, y1, x2, y2), = segments(neck.find(SVG + "path").get("d"))
+                self.assertAlmostEqual(abs(y2 - y1), job["neck"] * s, delta=0.01)
+                part = root.find(".//*[@id='partoff']")
+                self.assertEqual(part.find(SVG + "text").text, "part off at XF %.4f %s" % (job["partoff"], unit))
+                (x1, _, x2, _), = segments(part.find(SVG + "path").get("d"))
+                self.assertAlmostEqual(x1, face + job["partoff"] * s, delta=0.01)
+                self.assertIn("whole ball", "".join(t.text or "" for t in root.find(".//*[@id='legend']").iter(SVG + "text")))
+                # Its scales from the series; an inset shows near half's steps.
+                self.assertTrue(in_series(root.find(".//*[@id='ratio']").text[len("Scale "):]))
+                inset = root.find(".//*[@id='inset']")
+                if inset is not None:
+                    said = "".join(t.text or "" for t in inset.iter(SVG + "text"))
+                    self.assertTrue(in_series(said.rsplit("scale ", 1)[1]), said)
+                    self.assertLess(int(inset.get("data-last")), job["farfrom"])
+                self.assertEqual(inset is not None, name == "whole ball, fine steps", name)
+                # The texts the browser lays out, against each other and the
+                # drawing's lines.
+                boxes = [t[2:] for t in g["texts"]]
+                for i, a in enumerate(boxes):
+                    for b in boxes[i + 1:]:
+                        self.assertFalse(overlap(a, b), "%s: texts %r and %r meet" % (name, a, b))
+                dims = [t[2:] for t in g["texts"] if t[0] is None and axis - 40 < t[3] < axis + 80]
+                lines = [seg for pid, own, d in g["paths"] if own is None for seg in segments(d)]
+                for box in dims:
+                    for seg in lines:
+                        if not meets(seg, box):
+                            continue
+                        # Its own dimension line's arrow or line may touch it.
+                        near = min(abs(seg[0] - box[0]), abs(seg[2] - box[0] - box[2]), abs(seg[0] - box[0] - box[2]))
+                        self.assertTrue(seg[0] == seg[2] and near < 1.3, "%s: text %r meets %r" % (name, box, seg))
+                    for pid, pts in g["samples"]:
+                        self.assertFalse(any(inside(p, box) for p in pts), "%s: text %r meets %s" % (name, box, pid))
+                    for c in g["circles"]:
+                        self.assertFalse(circle_meets(c, box), "%s: text %r meets the sphere" % (name, box))
 
     def test_part_fills_the_page_at_a_stated_scale(self):
         for name in ("small ball, large bar", "the defaults", "30 in ball", "the largest table"):

@@ -61,10 +61,14 @@ TEST(Report, ReadsTheMachinistsTables)
         EXPECT_EQ(r.neck, c.neck);
         EXPECT_EQ(r.width, c.width);
         EXPECT_EQ(r.farfrom, c.neck > 0 ? t.farfrom : -1);
-        ASSERT_EQ(static_cast<long>(r.cuts.size()), t.cuts);
         double scale = 1;
         for (int i = 0; i < c.places; ++i)
             scale *= 10;
+        // Where it is parted off, as the summary writes it.
+        EXPECT_NEAR(r.partoff, c.neck > 0 ? t.partoff : 0, 0.5 / scale);
+        EXPECT_EQ(r.neckline.empty(), c.neck == 0);
+        EXPECT_EQ(r.widthline.empty(), c.width == 0);
+        ASSERT_EQ(static_cast<long>(r.cuts.size()), t.cuts);
         long k = 0;
         for (long i = 0; i < t.n; ++i) {
             const cutrow &row = t.rows[i];

@@ -374,12 +374,13 @@ class Sphtab(unittest.TestCase):
         r = 1.5 * scale
         path = re.search(r'<path id="outline" d="([^"]+)"', svg).group(1)
         rows = re.findall(rb"^ *\d+ +[\d.]+ +[-+][\d.]+ ", self.read(), re.M)
-        # The arcs' end points, rebuilt by walking the path.
+        # The arcs' end points, rebuilt by walking the path (lines where
+        # the cuts stand nearer than the nose's radius).
         x = y = 0.0
         checked = 0
-        for cmd, args in re.findall(r"([MVHA])([^MVHA]*)", path):
+        for cmd, args in re.findall(r"([MLVHA])([^MLVHA]*)", path):
             v = [float(t) for t in args.split()]
-            if cmd == "M":
+            if cmd in "ML":
                 x, y = v
             elif cmd == "V":
                 y = v[0]
