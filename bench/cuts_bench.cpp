@@ -61,10 +61,8 @@ void ridged(benchmark::State &state)
     makecuts(j, o, t);
     const ridgejob g{j.sphrad, j.nose, j.stkrad};
     for (auto _ : state) {
-        double most = 0;
-        for (long k = 1; k < t.cuts; ++k)
-            most += bandridge(g, t.rows, t.cuts, k);
-        benchmark::DoNotOptimize(most);
+        bandridges(g, t.rows, t.cuts);
+        benchmark::DoNotOptimize(t.rows[t.cuts - 1].ridge);
     }
 }
 
