@@ -181,16 +181,18 @@ double rayheight(const ridgejob &g, const cutrow *c, long lo, long hi, dir a, co
     rec.hi = hi;
     double in = 0, out = 2 * (g.R + g.s + g.r);
     int i = 0;
-    for (; before && i < before->n; ++i) {
+    for (bool same = before != nullptr; same && i < before->n; ++i) {
         const double mid = before->mid[i];
         const double x = g.R - mid * du, y = mid * dv;
         long p = before->past[i];
         if (p == inmaterial) {
-            // Unless a cut it did not have stops it: those past the ones
-            // it had, then those short of them.
+            // Unless a cut it did not have stops it (those past the ones
+            // it had, then those short of them), and the halving goes
+            // the other way from here on.
             p = pastcut(g, c, before->hi + 1 > lo ? before->hi + 1 : lo, hi, x, y);
             if (p == inmaterial)
                 p = pastcut(g, c, lo, before->lo - 1 < hi ? before->lo - 1 : hi, x, y);
+            same = p == inmaterial;
         } else if (p != outside && (p < lo || p > hi)) {
             break;
         }
