@@ -1,6 +1,9 @@
 // Correctly rounded sine and cosine, quickly on [-2, 2].
 //
-// The fast path works in double-double arithmetic (an unevaluated sum
+// Up to pi/4, the angles of the tables, the quick path sums the series'
+// first terms in double-double and the rest in doubles, and rounds that
+// when its error bound decides the rounding; otherwise, and past pi/4,
+// the fast path works in double-double arithmetic (an unevaluated sum
 // hi + lo of doubles, about 106 bits): the argument is taken into
 // [-pi/4, pi/4] by pi/2 - t, with pi/2 to three doubles, and the Taylor
 // series is summed there to a relative error far below 2^-96. When the
@@ -66,18 +69,59 @@ bool reduce(double t, dd &r)
 }
 
 // The double nearest hi + lo is hi; it is the double nearest the true
-// value too unless the true value may lie across a midpoint.
-bool decided(dd v)
+// value too unless the true value, within bound of hi + lo relative to
+// it, may lie across a midpoint.
+bool decided(dd v, double bound)
 {
     if (v.hi == 0)
         return false;
     const double a = std::fabs(v.hi);
     const double up = binary::nextup(a) - a;
     const double down = a - binary::nextdown(a);
-    const double err = a * 0x1p-96;
+    const double err = a * bound;
     const bool towardup = (v.lo > 0) == (v.hi > 0);
     const double half = (towardup ? up : down) / 2;
     return std::fabs(v.lo) + err < half;
+}
+
+// sin r or cos r for 2^-27 <= r <= pi/4, quickly: the series' first
+// terms in double-double, the rest (below r^7/7! of the sine, r^6/6! of
+// the cosine) by Horner's rule in doubles, to r^19/19! and r^18/18!. The
+// doubles' rounding, some ten units in their last place of at most
+// 4.6e-5 of the sine and 3.3e-4 of the cosine, and the terms left off
+// (2^-67 of either) keep the sum within quickbound of the true value:
+// enough to decide the rounding of nearly every argument, and the full
+// series decides the others.
+constexpr double quickbound = 0x1p-58;
+
+dd quickseries(double r, bool cosine)
+{
+    const dd r2 = twoprod(r, r);
+    const double z = r2.hi;
+    if (cosine) {
+        const dd r4 = mul(r2, r2);
+        const double rest =
+            -1.0 / 720 +
+            z * (1.0 / 40320 +
+                 z * (-1.0 / 3628800 +
+                      z * (1.0 / 479001600 +
+                           z * (-1.0 / 87178291200 + z * (1.0 / 20922789888000 - z / 6402373705728000)))));
+        dd v = add({1, 0}, {-r2.hi / 2, -r2.lo / 2});
+        v = add(v, divint(r4, 24));
+        return add(v, {r4.hi * z * rest, 0});
+    }
+    const dd r3 = mul(r2, {r, 0});
+    const dd r5 = mul(r3, r2);
+    const double rest =
+        -1.0 / 5040 +
+        z * (1.0 / 362880 +
+             z * (-1.0 / 39916800 +
+                  z * (1.0 / 6227020800 +
+                       z * (-1.0 / 1307674368000 + z * (1.0 / 355687428096000 - z / 121645100408832000)))));
+    const dd c1 = divint(r3, 6);
+    dd v = add({r, 0}, {-c1.hi, -c1.lo});
+    v = add(v, divint(r5, 120));
+    return add(v, {r5.hi * z * rest, 0});
 }
 
 // ---- 256-bit fixed point, for the slow path ---------------------------
@@ -298,11 +342,16 @@ double fast(double t, bool cosine)
     if (!(std::fabs(t) <= 2))
         return slow(t, cosine);
     const double a = std::fabs(t);
-    dd r;
-    bool swap = reduce(a, r);
-    dd v = series(r, cosine != swap);
-    if (!decided(v))
-        return slow(t, cosine);
+    dd v{};
+    if (a <= 0.785398163397448)
+        v = quickseries(a, cosine);
+    if (!(a <= 0.785398163397448 && decided(v, quickbound))) {
+        dd r;
+        bool swap = reduce(a, r);
+        v = series(r, cosine != swap);
+        if (!decided(v, 0x1p-96))
+            return slow(t, cosine);
+    }
     return !cosine && t < 0 ? -v.hi : v.hi;
 }
 

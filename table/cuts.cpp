@@ -157,8 +157,8 @@ void ridges(const shape &g, cuttable &t)
 {
     const ridgejob rg = ridgeof(g);
     const long near = g.n > 0 ? t.farfrom : t.cuts;
+    bandridges(rg, t.rows, near);
     for (long k = 1; k < near; ++k) {
-        t.rows[k].ridge = bandridge(rg, t.rows, near, k);
         if (t.rows[k].ridge > t.ridge) {
             t.ridge = t.rows[k].ridge;
             t.ridgecut = k;

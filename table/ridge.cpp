@@ -137,36 +137,86 @@ void corners(const ridgejob &g, const cutrow *c, const envelope &e, F f)
     }
 }
 
+// A ray's halving as it went, for the next band's along the same ray:
+// the cuts it was worked out with, each place tried, and what stopped the
+// material there (inmaterial, outside: the stock's surface or the end
+// face, or the cut whose edge it is past).
+constexpr int maxhalvings = 200;
+constexpr long inmaterial = -2, outside = -1;
+
+struct halving {
+    long lo, hi;
+    int n;
+    double mid[maxhalvings];
+    long past[maxhalvings];
+};
+
+// What stops the material at (x, y) among cuts c[from..to], the latest of
+// them first: inmaterial when none does.
+long pastcut(const ridgejob &g, const cutrow *c, long from, long to, double x, double y)
+{
+    for (long j = to; j >= from; --j) {
+        if (y >= edge(g, c[j].at, x))
+            return j;
+    }
+    return inmaterial;
+}
+
 // The height of the material along the ray from the sphere's centre in
 // the direction a, up to where it meets the lowest edge of cuts
 // c[lo..hi], the stock's surface or the end face. Along such a ray the
 // material, once left, is not met again (the quadrants open toward the
-// pole and away from the axis), so the place is found by halving.
-double rayheight(const ridgejob &g, const cutrow *c, long lo, long hi, dir a)
+// pole and away from the axis), so the place is found by halving; the
+// halving is kept in rec. Given the halving of the band before along the
+// same ray, its places are tried again against the cuts it did not have,
+// and its steps kept while they go the same way, which they do while the
+// cut that stopped each is still among these cuts: the places and the
+// height are those of halving afresh.
+double rayheight(const ridgejob &g, const cutrow *c, long lo, long hi, dir a, const halving *before,
+                 halving &rec)
 {
     const double len = std::sqrt(a.u * a.u + a.v * a.v);
     const double du = a.u / len, dv = a.v / len;
-    auto material = [&](double rho) {
-        const double x = g.R - rho * du, y = rho * dv;
-        if (x < 0 || y >= g.s)
-            return false;
-        for (long j = lo; j <= hi; ++j) {
-            if (y >= edge(g, c[j].at, x))
-                return false;
-        }
-        return true;
-    };
+    rec.lo = lo;
+    rec.hi = hi;
     double in = 0, out = 2 * (g.R + g.s + g.r);
-    for (int i = 0; i < 200 && out - in > (g.R + g.s) * 0x1p-50; ++i) {
-        const double mid = (in + out) / 2;
-        (material(mid) ? in : out) = mid;
+    int i = 0;
+    for (bool same = before != nullptr; same && i < before->n; ++i) {
+        const double mid = before->mid[i];
+        const double x = g.R - mid * du, y = mid * dv;
+        long p = before->past[i];
+        if (p == inmaterial) {
+            // Unless a cut it did not have stops it (those past the ones
+            // it had, then those short of them), and the halving goes
+            // the other way from here on.
+            p = pastcut(g, c, before->hi + 1 > lo ? before->hi + 1 : lo, hi, x, y);
+            if (p == inmaterial)
+                p = pastcut(g, c, lo, before->lo - 1 < hi ? before->lo - 1 : hi, x, y);
+            same = p == inmaterial;
+        } else if (p != outside && (p < lo || p > hi)) {
+            break;
+        }
+        rec.mid[i] = mid;
+        rec.past[i] = p;
+        (p == inmaterial ? in : out) = mid;
     }
+    for (; i < maxhalvings && out - in > (g.R + g.s) * 0x1p-50; ++i) {
+        const double mid = (in + out) / 2;
+        const double x = g.R - mid * du, y = mid * dv;
+        const long p = x < 0 || y >= g.s ? outside : pastcut(g, c, lo, hi, x, y);
+        rec.mid[i] = mid;
+        rec.past[i] = p;
+        (p == inmaterial ? in : out) = mid;
+    }
+    rec.n = i;
     return in - g.R;
 }
 
-}  // namespace
-
-double bandridge(const ridgejob &g, const cutrow *c, long n, long k)
+// The ridge of band k as bandridge gives it, its rays' halvings kept in
+// from and to; before, if given, the halving of band k - 1's along the
+// ray this band starts on.
+double ridgeof(const ridgejob &g, const cutrow *c, long n, long k, const halving *before, halving &from,
+               halving &to)
 {
     // The cuts that can reach the band: before it, those whose quadrant
     // ends within a nose's width of the cut before's; after it, those
@@ -178,20 +228,36 @@ double bandridge(const ridgejob &g, const cutrow *c, long n, long k)
         ++hi;
     envelope e;
     envelopeof(g, c, lo, hi, e);
-    const dir from = contactof(g, c[k - 1].at), to = contactof(g, c[k].at);
+    const dir start = contactof(g, c[k - 1].at), end = contactof(g, c[k].at);
     // Its corners, and its ends: where the written places leave their
     // contacts off the sphere, the ends stand too.
     double most = 0;
     corners(g, c, e, [&](dir p, double h) {
-        if (past(from, p) && !past(to, p) && h > most)
+        if (past(start, p) && !past(end, p) && h > most)
             most = h;
     });
-    for (dir end : {from, to}) {
-        const double h = rayheight(g, c, lo, hi, end);
+    for (const double h : {rayheight(g, c, lo, hi, start, before, from),
+                           rayheight(g, c, lo, hi, end, nullptr, to)}) {
         if (h > most)
             most = h;
     }
     return most;
+}
+
+}  // namespace
+
+double bandridge(const ridgejob &g, const cutrow *c, long n, long k)
+{
+    halving from, to;
+    return ridgeof(g, c, n, k, nullptr, from, to);
+}
+
+void bandridges(const ridgejob &g, cutrow *c, long n)
+{
+    // Each band's end is the next one's start: its halving is kept for it.
+    halving rays[3];
+    for (long k = 1; k < n; ++k)
+        c[k].ridge = ridgeof(g, c, n, k, k > 1 ? &rays[(k - 1) % 3] : nullptr, rays[(k + 1) % 3], rays[k % 3]);
 }
 
 void poleleft(const ridgejob &g, const cutrow *c, long n, double &across, double &high)
@@ -215,7 +281,8 @@ void poleleft(const ridgejob &g, const cutrow *c, long n, double &across, double
         if (!past(to, p) && h > high)
             high = h;
     });
-    if (const double h = rayheight(g, c, 0, hi, to); h > high)
+    halving rec;
+    if (const double h = rayheight(g, c, 0, hi, to, nullptr, rec); h > high)
         high = h;
 }
 

@@ -27,6 +27,11 @@ struct cutrow;
 // leave); with n = k + 1 the cuts after k are not yet known.
 double bandridge(const ridgejob &g, const cutrow *c, long n, long k);
 
+// The ridges of every band of c[0..n), each bandridge's, into c[k].ridge
+// for 1 <= k < n; a band's end is the next one's start, which is worked
+// out once where the next band's cuts give it the same.
+void bandridges(const ridgejob &g, cutrow *c, long n);
+
 // What cut 0 leaves at the pole: the material on the end face before its
 // contact, across (twice its height from the axis) and its largest height
 // above the sphere.

@@ -54,6 +54,31 @@ TEST(Trig, FastPathIsTheSlowOnesRounding)
     EXPECT_EQ(differ, 0);
 }
 
+TEST(Trig, QuickSeriesIsTheSlowOnesRoundingToAQuarterTurn)
+{
+    // Up to pi/4 a shorter series decides most roundings: across the
+    // range, and at its ends, 2^-27 and pi/4, where its bound is tightest.
+    std::mt19937_64 rng(20261225);
+    std::uniform_real_distribution<double> angle(0, 0.785398163397448);
+    long differ = 0;
+    auto check = [&](double t) {
+        if (!samebits(crsin(t), crsinslow(t)) || !samebits(crcos(t), crcosslow(t))) {
+            if (++differ <= 10)
+                ADD_FAILURE() << std::hexfloat << t;
+        }
+    };
+    for (int i = 0; i < 40000; ++i)
+        check(angle(rng));
+    for (double t : {0x1p-27, 0.785398163397448}) {
+        double below = t, above = t;
+        for (int i = 0; i < 200; ++i) {
+            check(below = std::nextafter(below, 0.0));
+            check(above = std::nextafter(above, 1.0));
+        }
+    }
+    EXPECT_EQ(differ, 0);
+}
+
 TEST(Trig, NearTheLibraryAndExactAtTheEdges)
 {
     // The C library is off by a unit in the last place on a few arguments

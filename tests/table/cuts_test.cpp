@@ -1,8 +1,10 @@
 // The machinist's table as a value: two side by side, each its own; its
-// lengths as text; its refusals. The geometry itself is checked at 50
+// lengths as text; its refusals; its ridges worked out band after band
+// the same as each band alone. The geometry itself is checked at 50
 // digits against the program's output (tests/tab/cuts_test.py).
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -90,6 +92,31 @@ TEST(Cuts, Refusals)
     EXPECT_EQ(makecuts(j, cutopts{}, t), cutfail::none);
     j.xinc -= 1e-4;
     EXPECT_EQ(makecuts(j, cutopts{}, t), cutfail::toomany);
+}
+
+// The table's ridges reuse each band's end for the next band's start:
+// every band's ridge must be the very bits of that band worked out alone,
+// with sharp tools and noses whose bands reach over many cuts, thin stock
+// and coarse steps.
+TEST(Cuts, RidgesBandAfterBandAreEachBandAlone)
+{
+    const jobvals jobs[] = {
+        testjob(1, 1.25, 0, true, 0.001),  testjob(1, 1.25, 0.03, true, 0.0005),
+        testjob(2, 2, 0.1, true, 0.03),    testjob(30, 32, 0.4, false, 0.05),
+        testjob(20, 16, 1.5, false, 0.02), testjob(1, 0.8, 0.02, false, 4),
+        testjob(10, 10, 0.5, true, 0.003),  testjob(63.998046875, 63.998046875, 0, true, 0.0009765625),
+    };
+    for (const jobvals &j : jobs) {
+        cuttable t{store[0]};
+        ASSERT_EQ(makecuts(j, cutopts{}, t), cutfail::none);
+        const ridgejob g{j.sphrad, j.nose, j.stkrad};
+        long differ = 0;
+        for (long k = 1; k < t.cuts; ++k) {
+            const double alone = bandridge(g, t.rows, t.cuts, k);
+            differ += std::bit_cast<std::uint64_t>(alone) != std::bit_cast<std::uint64_t>(t.rows[k].ridge);
+        }
+        EXPECT_EQ(differ, 0) << j.sphdia << " " << j.nose << " " << t.cuts << " cuts";
+    }
 }
 
 }  // namespace
