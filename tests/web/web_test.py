@@ -112,24 +112,33 @@ def png_pixels(path):
     return decode(path)
 
 
-# Fills the fields as typed (each an input event), then gives what the
-# page shows: the message above the table, each field's message, the
-# saves offered (name, type and bytes in base64, or None), whether Print
-# is enabled, and the table's first column.
+# The page's text fields and its boxes to tick, by their ids; its saves.
+TEXTS = ["sphere", "stock", "increment", "nose", "finish", "maxdepth", "places", "neck", "necklength",
+         "width", "allowance", "feed", "finishfeed", "rpm", "css", "maxrpm"]
+FLAGS = ["radiusmode", "comp"]
+SAVES = ["download", "download-csv", "download-svg", "download-pdf", "download-ngc"]
+
+# Fills the fields as typed (each an input event; a flag's box ticked or
+# not as a click does), then gives what the page shows: the message above
+# the table, each field's message, the G-code's reason, the saves offered
+# (name, type and bytes in base64, or None), whether Print is enabled, and
+# the table's blocks of rows.
 FILL = """
 const [fields, done] = [arguments[0], arguments[arguments.length - 1]];
-const TEXTS = ['sphere', 'stock', 'increment', 'nose', 'finish', 'maxdepth', 'places'];
-const el = (id) => document.getElementById(id);
+const [TEXTS, FLAGS, SAVES] = %s;
+const el = (id) => document.getElementById(id);""" % [TEXTS, FLAGS, SAVES] + """
 if (fields.mode) el(fields.mode === 'x' ? 'mode-x' : 'mode-angle').click();
 if (fields.units && el('units').value !== fields.units) {
   el('units').value = fields.units; el('units').dispatchEvent(new Event('change'));
 }
 for (const id of TEXTS)
   if (id in fields) { el(id).value = fields[id]; el(id).dispatchEvent(new Event('input')); }
+for (const id of FLAGS)
+  if (id in fields && el(id).checked !== !!fields[id]) el(id).click();
 // A large table is made at the next frame, and its drawing after it.
 requestAnimationFrame(() => setTimeout(() => requestAnimationFrame(() => setTimeout(report, 0)), 0));
 function report() {
-const saves = ['download', 'download-csv', 'download-svg', 'download-pdf'].map(async (id) => {
+const saves = SAVES.map(async (id) => {
   const a = el(id);
   a.dispatchEvent(new Event('pointerdown'));  // as a finger on it does
   if (!a.getAttribute('href')) return null;
@@ -142,6 +151,7 @@ const saves = ['download', 'download-csv', 'download-svg', 'download-pdf'].map(a
 const msgs = {};
 for (const id of TEXTS) msgs[id] = el(id + '-msg').textContent;
 Promise.all(saves).then((s) => done({error: el('error').textContent, msgs, saves: s,
+                                     why: el('gcode-why').textContent,
                                      print: !el('print').disabled,
                                      rows: el('table').querySelectorAll('.rows').length}));
 }
@@ -276,7 +286,7 @@ class Page(unittest.TestCase):
                                    maxdepth="", places="", units="in"), **fields)
                 got = self.fill(**fields)
                 self.assertEqual(got["error"], "")
-                report, csv, svg, pdf = got["saves"]
+                report, csv, svg, pdf, _ = got["saves"]
                 self.assertEqual(report[:2], [name + ".txt", "text/plain"])
                 want = self.sphtab(*args)
                 self.assertEqual(base64.b64decode(report[2]), want)
@@ -307,6 +317,87 @@ class Page(unittest.TestCase):
         got = self.fill(mode="x")
         self.assertIn(b"  0    0.000   +0.000    0.500   +0.500    0.000\r\n",
                       base64.b64decode(got["saves"][0][2]))
+        self.assertEqual(self.console_errors(), [])
+
+    def saves_of(self, fields):
+        """The page's saves of the job, all fields but those given empty."""
+        empty = dict.fromkeys(TEXTS, "")
+        empty.update(dict.fromkeys(FLAGS, False), units="in", mode="angle")
+        return self.fill(**dict(empty, **fields))
+
+    def test_whole_ball_saves_are_sphtabs_bytes(self):
+        """The far half down to a neck, and a square-ended tool: every save
+        is what sphtab and sphplot write for the same job, named from it;
+        the table shown and the guided view are the report's rows."""
+        self.open()
+        jobs = [
+            # the page's fields, sphtab's arguments for the same job, the name
+            (dict(sphere="1", stock="1.25", increment="10", neck="0.5"),
+             ("-d", "1", "-s", "1.25", "-a", "10", "-n", "0.5"), "sphere-1in-s1.25-a10-n0.5"),
+            (dict(sphere="30", stock="32", mode="x", increment="1", neck="12", necklength="10", units="mm"),
+             ("-u", "mm", "-d", "30", "-s", "32", "-x", "1", "-n", "12", "--neck-length", "10"),
+             "sphere-30mm-s32-x1-n12-nl10"),
+            (dict(sphere="1", increment="15", nose="0.02", neck="3/8", width="1/8"),
+             ("-d", "1", "-a", "15", "-r", "0.02", "-n", "0.375", "-w", "0.125"),
+             "sphere-1in-a15-r0.02-n0.375-w0.125"),
+            (dict(sphere="1", stock="1.5", finish="0.002", maxdepth="0.1", neck="0.25"),
+             ("-d", "1", "-s", "1.5", "-f", "0.002", "--max-depth", "0.1", "-n", "0.25"),
+             "sphere-1in-s1.5-f0.002-m0.1-n0.25"),
+            # thin stock: the far half starts where the sphere meets the bar
+            (dict(sphere="1", stock="0.9", neck="0.5", necklength="0.3"),
+             ("-d", "1", "-s", "0.9", "-n", "0.5", "--neck-length", "0.3"), "sphere-1in-s0.9-a5-n0.5-nl0.3"),
+            # a parting tool on the near half alone
+            (dict(sphere="25", stock="30", increment="5", nose="0.4", width="3", units="mm"),
+             ("-u", "mm", "-d", "25", "-s", "30", "-a", "5", "-r", "0.4", "-w", "3"), "sphere-25mm-s30-a5-r0.4-w3"),
+        ]
+        for fields, args, name in jobs:
+            with self.subTest(job=fields):
+                got = self.saves_of(fields)
+                self.assertEqual(got["error"] + "".join(got["msgs"].values()), "")
+                report, csv, svg, pdf, ngc = got["saves"]
+                want = self.sphtab(*args)
+                self.assertEqual(report[:2], [name + ".txt", "text/plain"])
+                self.assertEqual(base64.b64decode(report[2]), want)
+                self.assertEqual(csv[:2], [name + ".csv", "text/csv"])
+                self.assertEqual(base64.b64decode(csv[2]), self.sphtab(*args, "--csv"))
+                self.assertEqual(svg[:2], [name + ".svg", "image/svg+xml"])
+                self.assertEqual(base64.b64decode(svg[2]), self.sphplot(want, "svg"))
+                self.assertEqual(pdf[:2], [name + ".pdf", "application/pdf"])
+                self.assertEqual(base64.b64decode(pdf[2]), self.sphplot(want, "pdf"))
+                self.assertTrue(got["print"])
+                # The program too, but for a square-ended tool.
+                if "width" in fields:
+                    self.assertIsNone(ngc)
+                    self.assertEqual(got["why"], "G-code: Tool width is the table's: a program is for "
+                                                 "a point or a round nose")
+                else:
+                    self.assertEqual(ngc[:2], [name + ".ngc", "text/plain"])
+                    self.assertEqual(base64.b64decode(ngc[2]), self.sphtab(*args, "--gcode"))
+                    self.assertEqual(got["why"], "")
+                # The table shown is the report's, row for row (its first
+                # block, the others as they come into view), as many rows.
+                self.driver.execute_script("const m = document.getElementById('moves');"
+                                           "if (!m.checked) m.click();")
+                shown, count = self.driver.execute_script(
+                    "return [document.querySelector('#table .rows').textContent,"
+                    " +document.querySelector('#table .rows:last-child').dataset.to]")
+                rows = [l for l in want.decode().split("\r\n") if re.match(r" *\d+(\.\d+)? +-?\d", l)]
+                self.assertEqual([r.split() for r in shown.split("\n")], [r.split() for r in rows[:200]])
+                self.assertEqual(count, len(rows))
+        # The guided view steps through the whole ball, the far half's
+        # passes and the neck as the CSV has them.
+        args = ("-d", "1", "-s", "1.5", "-a", "15", "--max-depth", "0.1", "-n", "0.25")
+        self.saves_of(dict(sphere="1", stock="1.5", increment="15", maxdepth="0.1", neck="0.25"))
+        rows = csv_rows(self.sphtab(*args, "--csv"))
+        self.assertEqual({r[-1] for r in rows}, {"near", "far", "neck"})
+        report = [l.split() for l in self.sphtab(*args).decode().split("\r\n")
+                  if re.match(r" *\d+(\.\d+)? +\d", l)]
+        self.assertEqual(len(report), len(rows))
+        self.driver.find_element("id", "guide").click()
+        for i, row in enumerate(report):
+            with self.subTest(cut=i):
+                self.assertEqual(self.guided(), row)
+            self.driver.find_element("id", "cut-next").click()
         self.assertEqual(self.console_errors(), [])
 
     def test_the_longest_report_fits_the_page(self):
@@ -404,7 +495,8 @@ class Page(unittest.TestCase):
                 shown = [m for m in [got["error"], *got["msgs"].values()] if m]
                 self.assertEqual(shown, [message], "one message, once")
                 self.assertEqual(got["msgs"][field] if field else got["error"], message)
-                self.assertEqual(got["saves"], [None] * 4)
+                self.assertEqual(got["saves"], [None] * len(SAVES))
+                self.assertEqual(got["why"], "")
                 self.assertFalse(got["print"])
                 self.assertEqual(got["rows"], 0)
                 self.assertFalse(self.driver.execute_script(
@@ -412,7 +504,7 @@ class Page(unittest.TestCase):
         # And an accepted job clears them all.
         got = self.fill(sphere="1", stock="", mode="angle", increment="", nose="", finish="",
                         maxdepth="", places="")
-        self.assertEqual([got["error"], *got["msgs"].values()], [""] * 8)
+        self.assertEqual([got["error"], *got["msgs"].values()], [""] * (1 + len(TEXTS)))
         # A finish takes the step's place: the step typed is kept, not used,
         # and its field says so.
         got = self.fill(increment="3", finish="0.005")
