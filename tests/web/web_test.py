@@ -400,6 +400,80 @@ class Page(unittest.TestCase):
             self.driver.find_element("id", "cut-next").click()
         self.assertEqual(self.console_errors(), [])
 
+    def test_gcode_save_is_sphtab_gcodes_program(self):
+        """The G-code save is sphtab --gcode's program of the same job, its
+        own options from the fields under More options; the report's
+        places are the report's alone."""
+        self.open()
+        jobs = [
+            # the page's fields, sphtab --gcode's arguments, the program's name
+            (dict(sphere="1", stock="1.25", increment="10"), ("-d", "1", "-s", "1.25", "-a", "10"),
+             "sphere-1in-s1.25-a10"),
+            (dict(sphere="1", stock="1.25", increment="10", neck="0.5", nose="0.015", allowance="0.02",
+                  maxdepth="0.05"),
+             ("-d", "1", "-s", "1.25", "-a", "10", "-r", "0.015", "-n", "0.5", "--allowance", "0.02",
+              "--max-depth", "0.05"), "sphere-1in-s1.25-a10-r0.015-m0.05-n0.5-allow0.02"),
+            (dict(sphere="30", stock="35", mode="x", increment="1", neck="15", necklength="8", feed="0.2",
+                  finishfeed="0.05", css="120", maxrpm="1800", radiusmode=True, units="mm"),
+             ("-u", "mm", "-d", "30", "-s", "35", "-x", "1", "-n", "15", "--neck-length", "8", "--feed", "0.2",
+              "--finish-feed", "0.05", "--css", "120", "--max-rpm", "1800", "--radius-mode"),
+             "sphere-30mm-s35-x1-n15-nl8-feed0.2-ffeed0.05-css120-max1800-g8"),
+            (dict(sphere="1-1/4", finish="0.001", nose="1/32", rpm="800", comp=True),
+             ("-d", "1.25", "-f", "0.001", "-r", "0.03125", "--rpm", "800", "--comp"),
+             "sphere-1.25in-r0.0313-f0.001-rpm800-g42"),
+            # the report's places: the program writes its own
+            (dict(sphere="1", increment="5", places="5", allowance="0"), ("-d", "1", "--allowance", "0"),
+             "sphere-1in-a5-p5-allow0"),
+        ]
+        for fields, args, name in jobs:
+            with self.subTest(job=fields):
+                got = self.saves_of(fields)
+                self.assertEqual(got["error"] + "".join(got["msgs"].values()) + got["why"], "")
+                ngc = got["saves"][4]
+                self.assertEqual(ngc[:2], [name + ".ngc", "text/plain"])
+                self.assertEqual(base64.b64decode(ngc[2]), self.sphtab(*args, "--gcode"))
+                # The program's options name the program alone.
+                self.assertNotIn("allow", got["saves"][0][0])
+        # A program's option refused: beside its field in the field's words
+        # (or beside the saves when it is two fields'), with the G-code
+        # save alone withheld; the table and its other saves stand.
+        cases = [
+            (dict(allowance="0.5"), "Allowance: 0.5000 in is not less than the sphere's radius (0.5000 in)",
+             "allowance"),
+            (dict(allowance="-1"), "Allowance: '-1' is not a finite number of 0 or more", "allowance"),
+            (dict(feed="fast"), "Roughing feed: 'fast' is not a length", "feed"),
+            (dict(finishfeed="0"), "Finishing feed: '0' is not a finite number greater than 0", "finishfeed"),
+            (dict(rpm="5deg"), "Spindle speed: '5deg' is not a number", "rpm"),
+            (dict(rpm="3000", maxrpm="2500"), "Spindle speed: '3000' is more than Top spindle speed (2500)",
+             "rpm"),
+            (dict(rpm="600", css="100"), "G-code: give Spindle speed or Surface speed, not both", None),
+            (dict(width="0.1"), "G-code: Tool width is the table's: a program is for a point or a round nose",
+             None),
+        ]
+        for fields, message, field in cases:
+            with self.subTest(fields=fields):
+                got = self.saves_of(dict(sphere="1", increment="10", **fields))
+                shown = [m for m in [got["error"], got["why"], *got["msgs"].values()] if m]
+                self.assertEqual(shown, [message], "one message, once")
+                self.assertEqual(got["msgs"][field] if field else got["why"], message)
+                self.assertIsNone(got["saves"][4])
+                self.assertTrue(all(got["saves"][:4]))
+                self.assertTrue(got["print"])
+                self.assertEqual(self.driver.execute_script(
+                    "return document.getElementById('download-ngc').getAttribute('aria-disabled')"), "true")
+        # A job whose program cannot be roughed says so when it is wanted.
+        # (The sphere grown by the allowance needs more rows than a table
+        # holds.)
+        got = self.saves_of(dict(sphere="2.6", stock="3", mode="x", increment="0.00002", allowance="0.02"))
+        self.assertEqual(got["error"], "")
+        self.assertTrue(all(got["saves"][:4]))
+        self.assertIsNone(got["saves"][4])
+        p = subprocess.run([SPHTAB, "-d", "2.6", "-s", "3", "-x", "0.00002", "--allowance", "0.02", "--gcode",
+                            "-o", "-"], capture_output=True, timeout=120)
+        self.assertEqual(p.returncode, 1)
+        self.assertEqual(got["why"], "G-code: " + p.stderr.decode()[len("sphtab: "):].rstrip("\n"))
+        self.assertEqual(self.console_errors(), [])
+
     def test_the_longest_report_fits_the_page(self):
         """A report as long as the page's table makes: 32727 rows of numbers
         near the largest its three places hold. The page offers all its
