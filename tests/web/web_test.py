@@ -560,11 +560,25 @@ class Page(unittest.TestCase):
             (dict(sphere="1", maxdepth="0.0001"),
              "Largest depth of cut: '0.0001' is finer than 3 places can hold (give more Places)",
              "maxdepth"),
+            # the whole ball's: a neck that cannot be, a tool too narrow
+            (dict(sphere="1", neck="0"), "Neck diameter: '0' is not a finite number greater than 0", "neck"),
+            (dict(sphere="1", neck="1"),
+             "Neck diameter: '1' is too large: the neck must be smaller than the sphere (1.0000 in)", "neck"),
+            (dict(sphere="1", stock="0.5", neck="0.75"),
+             "Neck diameter: '0.75' is too large: the neck can be at most the stock (0.5000 in)", "neck"),
+            (dict(sphere="1", necklength="0.25"), "Neck length needs Neck diameter", "necklength"),
+            (dict(sphere="1", neck="0.5", width="0.125", necklength="0.1"),
+             "Neck length: '0.1' is too short: the neck must be at least the tool's width (0.1250 in)",
+             "necklength"),
+            (dict(sphere="1", width="-1"), "Tool width: '-1' is not a finite number greater than 0", "width"),
+            (dict(sphere="1", nose="0.05", width="0.05"),
+             "Tool width: '0.05' is too small: the width must be at least twice the nose radius (0.1000 in)",
+             "width"),
         ]
         for fields, message, field in cases:
             with self.subTest(fields=fields):
-                fields = dict(dict(stock="", increment="", nose="", finish="", maxdepth="", places=""),
-                              **fields)
+                fields = dict(dict(stock="", increment="", nose="", finish="", maxdepth="", places="",
+                                   neck="", necklength="", width=""), **fields)
                 got = self.fill(**fields)
                 shown = [m for m in [got["error"], *got["msgs"].values()] if m]
                 self.assertEqual(shown, [message], "one message, once")
@@ -577,7 +591,7 @@ class Page(unittest.TestCase):
                     "return document.getElementById('guide').disabled === false"))
         # And an accepted job clears them all.
         got = self.fill(sphere="1", stock="", mode="angle", increment="", nose="", finish="",
-                        maxdepth="", places="")
+                        maxdepth="", places="", neck="", necklength="", width="")
         self.assertEqual([got["error"], *got["msgs"].values()], [""] * (1 + len(TEXTS)))
         # A finish takes the step's place: the step typed is kept, not used,
         # and its field says so.
@@ -746,6 +760,27 @@ class Page(unittest.TestCase):
         self.assertEqual(base64.b64decode(got["saves"][0][2]),
                          self.sphtab("-d", "1", "-s", "1.25", "-f", "0.005", "--max-depth", "0.1",
                                      "--places", "4"))
+        # The whole ball's and the program's, a ticked box as 1.
+        got = self.fill(finish="", maxdepth="", places="", neck="0.5", necklength="0.3", allowance="0.02",
+                        rpm="700", radiusmode=True)
+        address = self.driver.current_url
+        for key in ("neck=0.5", "necklength=0.3", "allowance=0.02", "rpm=700", "radiusmode=1"):
+            self.assertIn(key, address)
+        self.assertNotIn("comp=", address)
+        self.driver.get(self.origin + "/?sphere=3")
+        self.wait_ready()
+        self.assertFalse(self.driver.execute_script("return document.getElementById('radiusmode').checked"))
+        self.driver.get(self.origin + "/")
+        self.wait_ready()
+        self.assertEqual(self.value("neck"), "")
+        self.driver.get(address)
+        self.wait_ready()
+        self.assertTrue(self.driver.execute_script("return document.getElementById('radiusmode').checked"))
+        again = self.fill()
+        self.assertEqual(again["saves"][4], got["saves"][4])
+        self.assertEqual(base64.b64decode(got["saves"][4][2]),
+                         self.sphtab("-d", "1", "-s", "1.25", "-n", "0.5", "--neck-length", "0.3",
+                                     "--allowance", "0.02", "--rpm", "700", "--radius-mode", "--gcode"))
 
     # ---- fields for a phone
 
@@ -792,6 +827,26 @@ class Page(unittest.TestCase):
             ["Finish (in)", "Largest depth of cut (in)", "Places (decimals)"])
         self.fill(units="mm")
         self.assertEqual([self.value(f) for f in ("finish", "maxdepth", "places")], ["0.0254", "3.175", "4"])
+        # The whole ball's lengths and the program's: a feed is a length a
+        # revolution, a surface speed feet or metres a minute; a spindle
+        # speed keeps its figure.
+        ids = ("neck", "necklength", "width", "allowance", "feed", "finishfeed", "rpm", "css", "maxrpm")
+        self.fill(units="in", finish="", maxdepth="", places="", neck="1/2", necklength="0.3", width="1/8",
+                  allowance="0.01", feed="0.006", finishfeed="0.003", rpm="", css="300", maxrpm="1500")
+        self.assertEqual(self.driver.execute_script(
+            "return arguments[0].map(id => document.getElementById(id + '-label').textContent)", ids),
+            ["Neck diameter (in)", "Neck length (in)", "Tool width (in)", "Allowance (in)",
+             "Roughing feed (in/rev)", "Finishing feed (in/rev)", "Spindle speed (rpm)",
+             "Surface speed (ft/min)", "Top spindle speed (rpm)"])
+        got = self.fill(units="mm")
+        self.assertEqual([self.value(f) for f in ids],
+                         ["12.7", "7.62", "3.175", "0.254", "0.1524", "0.0762", "", "91.44", "1500"])
+        self.assertEqual(self.driver.execute_script(
+            "return ['feed', 'css'].map(id => document.getElementById(id + '-label').textContent)"),
+            ["Roughing feed (mm/rev)", "Surface speed (m/min)"])
+        self.fill(units="in")
+        self.assertEqual([self.value(f) for f in ids],
+                         ["0.5", "0.3", "0.125", "0.01", "0.006", "0.003", "", "300", "1500"])
 
     def test_a_decimal_comma_is_read_where_the_language_writes_one(self):
         german = start_browser("de-DE")
@@ -920,6 +975,20 @@ class Page(unittest.TestCase):
             self.fill(sphere="1x")
             with self.subTest(size=size, refused=True):
                 self.assertEqual(self.axe(), [])
+            # More options open and closed, with a whole ball for a parting
+            # tool (the G-code's reason showing) and a program's option
+            # refused beside its field.
+            self.fill(sphere="1", neck="0.5", width="0.1", rpm="fast")
+            for more in (True, False):
+                self.driver.execute_script("document.getElementById('more').open = arguments[0]", more)
+                with self.subTest(size=size, more=more):
+                    self.assertEqual(self.axe(), [])
+            got = self.fill(width="", rpm="fast")
+            self.assertTrue(got["msgs"]["rpm"])
+            self.driver.execute_script("document.getElementById('more').open = true")
+            with self.subTest(size=size, more=True, refused="rpm"):
+                self.assertEqual(self.axe(), [])
+            self.fill(neck="", rpm="")
 
     def test_the_drawing_is_readable_on_a_phone_and_opens_full_screen(self):
         self.open(PHONE, "?sphere=1&mode=x&increment=0.05")
