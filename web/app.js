@@ -240,10 +240,12 @@ function texts() {
 
 const STORE = "sphturn.job", PLACE = "sphturn.place";
 
-function jobQuery() {
+// The job's query; the table's alone, without the program's options,
+// for the guided view's place, which a changed feed does not move.
+function jobQuery(program = true) {
   const q = new URLSearchParams();
   for (const f of FIELDS)
-    if (valueOf(f) !== "")
+    if (valueOf(f) !== "" && (program || !f.program))
       q.set(f.id, valueOf(f));
   for (const [k, c] of Object.entries(CHOICES))
     q.set(k, c.get());
@@ -625,7 +627,7 @@ function guideOpen() {
 
 function keepPlace() {
   try {
-    localStorage.setItem(PLACE, JSON.stringify({job: jobQuery(), cut, open: guideOpen()}));
+    localStorage.setItem(PLACE, JSON.stringify({job: jobQuery(false), cut, open: guideOpen()}));
   } catch (e) { /* not kept */ }
 }
 
@@ -634,7 +636,7 @@ function restorePlace() {
   try {
     place = JSON.parse(localStorage.getItem(PLACE) || "null");
   } catch (e) { /* none */ }
-  if (!place || place.job !== jobQuery()) {
+  if (!place || place.job !== jobQuery(false)) {
     cut = 0;
     if (guideOpen())
       showCut();

@@ -398,6 +398,11 @@ class Page(unittest.TestCase):
             with self.subTest(cut=i):
                 self.assertEqual(self.guided(), row)
             self.driver.find_element("id", "cut-next").click()
+        # A program's option changed keeps the place: the cuts are the same.
+        self.fill(rpm="800")
+        self.assertEqual(self.guided(), report[-1])
+        self.fill(neck="0.3")
+        self.assertEqual(self.guided()[0], "0")
         self.assertEqual(self.console_errors(), [])
 
     def test_gcode_save_is_sphtab_gcodes_program(self):
