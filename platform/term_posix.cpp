@@ -98,23 +98,46 @@ void release(const sigset_t &old)
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
+// Whether standard output was a terminal when the handlers were set.
+volatile std::sig_atomic_t outterm;
+
+// A break leaves the cursor after a question, or after an answer begun: the
+// line is ended on the terminal, so the shell's prompt starts its own.
+// Safe in a signal handler: one write.
+void endline()
+{
+    if (outterm) {
+        ssize_t r = write(STDOUT_FILENO, "\n", 1);
+        (void)r;
+    }
+}
+
 // A signal that ends the program: the terminal's settings and colours
-// restored, then the signal does what it would have done.
+// restored, then the signal does what it would have done; a break key's,
+// on a line of its own.
 void onsignal(int sig)
 {
     termrestore();
     uncolour();
+    if (sig == SIGINT || sig == SIGQUIT)
+        endline();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }
 
 void onstop(int);
 
-// Once the colours are the program's, every ending signal puts them back,
-// and a stop puts them back until the program goes on, unless the program
-// was started with the signal ignored.
-void guardcolours()
+// Once the screen is the program's, every ending signal puts its colours
+// back (a break key's ending the line too), and a stop puts them back until
+// the program goes on, unless the program was started with the signal
+// ignored.
+void guardterminal()
 {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    outterm = termout();
     std::atexit(uncolouratexit);
     struct sigaction sa{}, old{};
     sigemptyset(&sa.sa_mask);
@@ -193,15 +216,16 @@ void settextcolor(int colour)
 
 void clrscr()
 {
-    if (!termout() || dumb())
+    if (!termout())
+        return;
+    guardterminal();
+    if (dumb())
         return;
     if (!nocolour()) {
         int fg = textcolour < 8 ? 30 + ansi[textcolour] : 90 + ansi[textcolour - 8];
         int bg = 40 + ansi[bkcolour];
         char sgr[sgrsize];
         std::snprintf(sgr, sizeof sgr, "%s%d;%d%c", seq_csi, fg, bg, seq_sgr_end);
-        if (!coloured)
-            guardcolours();
         out(sgr);
         const sigset_t old = hold();
         std::memcpy(colours, sgr, sizeof colours);
@@ -240,6 +264,7 @@ bool termraw()
                      | ISTRIP);  // keep the eighth bit
     raw.c_cc[VMIN] = 1;  // a read waits for one byte
     raw.c_cc[VTIME] = 0;
+    outterm = termout();
     struct sigaction sa{};
     sigemptyset(&sa.sa_mask);
     for (std::size_t i = 0; i < std::size(guarded); ++i) {
@@ -298,6 +323,8 @@ void termbreak(bool quit)
     termrestore();
     std::fflush(stdout);
     uncolour();
+    outterm = termout();
+    endline();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
     std::_Exit(128 + sig);  // only if the signal was blocked and raise returned

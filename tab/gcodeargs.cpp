@@ -43,6 +43,20 @@ bool speed(const char *name, const char *text, double &v, char *msg, std::size_t
     return positive(name, text, v, msg, n);
 }
 
+// A feed a revolution no lathe turns at: a feed a minute given by
+// mistake, or a slip of the decimal point.
+bool feed(const char *name, const char *text, unit u, double &v, char *msg, std::size_t n)
+{
+    if (!length(name, text, u, v, false, msg, n))
+        return false;
+    const double most = u == unit::mm ? 2.5 : 0.1;
+    if (v <= most)
+        return true;
+    rtsnprintf(msg, n, "%s: '%s' is more than %g %s a revolution, which no lathe feeds", name,
+               text, most, unitname(u));
+    return false;
+}
+
 }  // namespace
 
 const char *gcodeonly(const gcodetexts &t)
@@ -69,9 +83,9 @@ bool readgcode(const gcodetexts &t, const jobvals &j, unit u, gcodeopts &o, char
     o = gcodedefaults(u == unit::mm);
     o.radiusmode = t.radiusmode;
     o.comp = t.comp;
-    if (t.feed && !length("--feed", t.feed, u, o.feed, false, msg, n))
+    if (t.feed && !feed("--feed", t.feed, u, o.feed, msg, n))
         return false;
-    if (t.finishfeed && !length("--finish-feed", t.finishfeed, u, o.finishfeed, false, msg, n))
+    if (t.finishfeed && !feed("--finish-feed", t.finishfeed, u, o.finishfeed, msg, n))
         return false;
     if (t.rpm && t.css) {
         rtsnprintf(msg, n, "give --rpm or --css, not both");

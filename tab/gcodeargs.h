@@ -20,8 +20,8 @@ struct gcodetexts {
 // The first option given that only a program takes, or null.
 const char *gcodeonly(const gcodetexts &t);
 
-// Fills o from t for the job j in the unit u (all but its maxdepth, the
-// table's), or writes a one-line message
+// Fills o from t for the job j in the unit u (its maxdepth the default:
+// --max-depth is the table's option), or writes a one-line message
 // (no line end) to msg, of size n, and returns false.
 bool readgcode(const gcodetexts &t, const jobvals &j, unit u, gcodeopts &o, char *msg,
                std::size_t n);

@@ -50,7 +50,8 @@ constexpr const char *usage =
     "                     of the sphere's diameter)\n"
     "  -w, --width W      a square-ended tool W wide (corners of the nose radius);\n"
     "                     XF is its chuck-side face\n"
-    "      --classic      sphturn's own table, to the byte (no options above)\n"
+    "      --classic      sphturn's own table, to the byte (not with -f,\n"
+    "                     --max-depth, --places, -n, --neck-length, -w, --gcode)\n"
     "  -h, --help         this help\n"
     "  -V, --version      the version\n"
     "\n"
@@ -64,8 +65,10 @@ constexpr const char *usage =
     "--max-depth and --neck shape it as they shape the table; no --width):\n"
     "      --allowance A  left for the finishing along the sphere's normal\n"
     "                     (default 0.01 in, 0.25 mm)\n"
+    "      --max-depth D  as the table's, but 0.05 in, 1.25 mm by default\n"
     "      --feed F       roughing feed (default 0.006 in, 0.15 mm)\n"
-    "      --finish-feed F  finishing feed (default 0.003 in, 0.08 mm)\n"
+    "      --finish-feed F  finishing feed (default 0.003 in, 0.08 mm); a feed\n"
+    "                     is at most 0.1 in, 2.5 mm\n"
     "      --rpm N        spindle speed (default 500), or\n"
     "      --css V        constant surface speed, ft/min or m/min by the units,\n"
     "      --max-rpm N    capped at N (default 2000)\n"
@@ -186,7 +189,9 @@ bool program(const taboptions &o, const jobvals &j, unit u, const char *output)
         refuse(status_usage, msg);
     cutopts co = cutoptsof(o, j, u);
     co.places = gcodeplaces(g);
-    g.maxdepth = co.maxdepth;
+    if (co.maxdepth > 0)
+        g.maxdepth = co.maxdepth;
+    co.maxdepth = g.maxdepth;
     static cutrow rows[maxcutrows];
     cuttable t{rows};
     cutsof(j, co, u, t);

@@ -142,21 +142,41 @@ bool rows(rtfile *f, const cuttable &t)
     return !failed;
 }
 
+// Where to part off: with a width, XF is the blade's chuck-side face, and
+// its other face is what stands on the far pole.
+void partoff(rtfile *f, const jobvals &j, const cutopts &o, const char *unit, const cuttable &t)
+{
+    const double pole = 2 * j.sphrad, face = t.partoff - o.width;
+    if (face < pole && o.width > 0)
+        rtfprintf(f, "Part off in the neck at XF %.*lf, its end: the blade's other face, at XF %.*lf,\n"
+                     "is short of the far pole (XF %.*lf), it cuts the ball there; give a longer\n"
+                     "--neck-length\n",
+                  t.places, t.partoff, t.places, face, t.places, pole);
+    else if (face < pole)
+        rtfprintf(f, "Part off in the neck at XF %.*lf, its end: short of the far pole (XF %.*lf),\n"
+                     "it cuts the ball there; give a longer --neck-length\n",
+                  t.places, t.partoff, t.places, pole);
+    else if (o.width > 0)
+        rtfprintf(f, "Part off in the neck at XF %.*lf, the blade's chuck-side face, its other face at\n"
+                     "the far pole (XF %.*lf): the stub left on the ball, %.*lf %s across, stands\n"
+                     "%.*lf %s above the sphere, to finish\n",
+                  t.places, t.partoff, t.places, face, t.places, t.stubwidth, unit, ridgeplaces(t),
+                  t.stubheight > 0 ? t.stubheight : 0.0, unit);
+    else
+        rtfprintf(f, "Part off in the neck at XF %.*lf: the stub left on the ball, %.*lf %s across,\n"
+                     "stands %.*lf %s above the sphere, to finish\n",
+                  t.places, t.partoff, t.places, t.stubwidth, unit, ridgeplaces(t),
+                  t.stubheight > 0 ? t.stubheight : 0.0, unit);
+}
+
 void summary(rtfile *f, const jobvals &j, const cutopts &o, const char *unit, const cuttable &t)
 {
     rtfprintf(f, "\nLargest ridge = %.*lf %s, at cut %ld\n", ridgeplaces(t), t.ridge, unit, t.ridgecut);
     if (j.nose != 0)
         rtfprintf(f, "Left at the pole for the file: a pip %.*lf %s across, %.*lf %s high\n", t.places,
                   t.pipwidth, unit, ridgeplaces(t), t.pipheight, unit);
-    if (o.neck > 0 && t.partoff < 2 * j.sphrad)
-        rtfprintf(f, "Part off in the neck at XF %.*lf, its end: short of the far pole (XF %.*lf),\n"
-                     "it cuts the ball there; give a longer --neck-length\n",
-                  t.places, t.partoff, t.places, 2 * j.sphrad);
-    else if (o.neck > 0)
-        rtfprintf(f, "Part off in the neck at XF %.*lf: the stub left on the ball, %.*lf %s across,\n"
-                     "stands %.*lf %s above the sphere, to finish\n",
-                  t.places, t.partoff, t.places, t.stubwidth, unit, ridgeplaces(t),
-                  t.stubheight > 0 ? t.stubheight : 0.0, unit);
+    if (o.neck > 0)
+        partoff(f, j, o, unit, t);
 }
 
 }  // namespace

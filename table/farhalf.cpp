@@ -138,11 +138,15 @@ cutfail farhalf(const shape &g, const cutopts &o, double inc, cuttable &t)
     t.neckrow = t.cuts;
     t.rows[t.cuts] = written(g, {contact + t.necklength, g.n, end.angle}, t.cuts, cuthalf::neck);
     ++t.cuts;
-    // Parted off at the far pole (or the neck's end, if nearer): the ball
-    // keeps the neck's stub over its cap.
+    // Parted off with the blade's ball side (a square-ended tool's
+    // tailstock face, W back from XF) at the far pole, or with the blade
+    // at the neck's end if that is nearer: the ball keeps the neck's stub
+    // over its cap.
     const double neckend = static_cast<double>(t.rows[t.neckrow].XF) / g.scale;
-    t.partoff = 2 * g.R < neckend ? 2 * g.R : neckend;
-    const double u = t.partoff - g.R;
+    const double blade = o.width;
+    const double face = 2 * g.R < neckend - blade ? 2 * g.R : neckend - blade;
+    t.partoff = face + blade;
+    const double u = face - g.R;
     t.stubwidth = 2 * g.n;
     t.stubheight = std::sqrt(u * u + g.n * g.n) - g.R;
     return cutfail::none;

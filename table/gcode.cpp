@@ -101,10 +101,6 @@ void options(const prog &p, const roughing &rough)
         rtfprintf(p.f, "(options: --neck %s --neck-length %s)\n", len(p, rough.neck).text,
                   len(p, rough.necklength).text);
     rtfprintf(p.f, "(options: --allowance %s", len(p, o.allowance).text);
-    if (o.maxdepth > 0)
-        rtfprintf(p.f, " --max-depth %s", len(p, o.maxdepth).text);
-    else
-        rtfprintf(p.f, " --max-depth none");
     rtfprintf(p.f, " --feed %s --finish-feed %s %s/rev)\n", len(p, o.feed).text,
               len(p, o.finishfeed).text, u);
     if (o.css > 0)
@@ -112,6 +108,8 @@ void options(const prog &p, const roughing &rough)
                   o.metric ? "m" : "ft", o.maxrpm);
     else
         rtfprintf(p.f, "(options: --rpm %g)\n", o.rpm);
+    rtfprintf(p.f, "(options: --max-depth %s%s: no roughing pass deeper on the radius)\n",
+              len(p, o.maxdepth).text, o.maxdepth == gcodedefaults(o.metric).maxdepth ? " by default" : "");
     rtfprintf(p.f, "(options: %s)\n",
               o.radiusmode ? "--radius-mode, X words are radii, G8" : "X words are diameters, G7");
     if (o.comp)
@@ -136,8 +134,8 @@ void plan(const prog &p, const roughing &rough)
               : thin         ? "where the sphere meets the bar"
                              : "the equator");
     if (rough.neck > 0) {
-        rtfprintf(p.f, "(part off: not done here; part off in the neck at Z%s,)\n",
-                  zword(p, rough.partoff).text);
+        rtfprintf(p.f, "(part off: not done here; part off in the neck, the blade's)\n");
+        rtfprintf(p.f, "(side toward the ball at Z%s,)\n", zword(p, rough.partoff).text);
         rtfprintf(p.f, "(leaving a stub %s %s across and %s %s high on the ball)\n",
                   len(p, rough.stubwidth).text, u, len(p, rough.stubheight).text, u);
     } else {
@@ -165,7 +163,8 @@ void setup(const prog &p)
         rtfprintf(p.f, "G97 S%g M3\n", o.rpm);
 }
 
-// Each near pass: down to its radius in the air off the end face, fed
+// The centreline cut: along above the bar to its XF, fed down the face to
+// the axis and back off the end. Each other near pass: down to its radius in the air off the end face, fed
 // along toward the chuck to its XF, and fed out up the face it leaves,
 // whose corner a nose rounds and the way out squares; then back off the
 // end. Each far pass: along above the bar to its XF, plunged to its radius
@@ -182,6 +181,16 @@ void roughpasses(const prog &p, const roughing &rough)
     for (long i = 0; i < rough.n; ++i) {
         const roughpass &s = rough.pass[i];
         const char *feed = i == 0 ? feedword : "";
+        if (!s.far && s.y == 0) {
+            // The centreline cut faces the pole's sliver off: fed along X,
+            // it is as deep as the sliver is thick, where fed along Z its
+            // side would meet the whole face at once.
+            rtfprintf(p.f, "G0 Z%s\n", zword(p, s.XF).text);
+            rtfprintf(p.f, "G1 X%s%s\n", xword(p, 0).text, feed);
+            rtfprintf(p.f, "G1 Z%s\n", off.text);
+            rtfprintf(p.f, "G0 X%s\n", out.text);
+            continue;
+        }
         if (!s.far) {
             rtfprintf(p.f, "G0 X%s\n", xword(p, s.y).text);
             rtfprintf(p.f, "G1 Z%s%s\n", zword(p, s.XF).text, feed);
@@ -336,6 +345,10 @@ gcodeopts gcodedefaults(bool metric)
     o.rpm = 500;
     o.maxrpm = 2000;
     o.allowance = metric ? 0.25 : 0.01;
+    // A light lathe's roughing cut on the radius, and within the chip
+    // breaker of the small inserts such a lathe carries: a program must not
+    // take the whole depth in one pass as a hand-cut table may.
+    o.maxdepth = metric ? 1.25 : 0.05;
     return o;
 }
 

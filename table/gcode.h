@@ -23,7 +23,7 @@ struct gcodeopts {
     double css;        // G96's surface speed, feet or metres a minute
     double maxrpm;     // G96's cap; with rpm, only checked against it
     double allowance;  // left by the roughing along the normal
-    double maxdepth;   // the deepest roughing pass; 0 for no limit
+    double maxdepth;   // the deepest roughing pass on the radius
 };
 
 // The decimals of the program's lengths: 5 in inches, 4 in millimetres.

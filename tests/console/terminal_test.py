@@ -225,12 +225,27 @@ class Terminal(unittest.TestCase):
                 self.assertEqual(self.s.finish(), status)
                 self.assert_line_mode()
                 self.assertFalse(os.path.exists(os.path.join(self.dir, "SPHTURN.OUT")))
+                self.assert_line_ended(MODE_PROMPT)
 
     def test_break_key_at_an_answer(self):
-        self.s.wait_for(FIRST_PROMPT)
-        self.s.send(b"2\x03")
-        self.assertEqual(self.s.finish(), -2)
-        self.assert_line_mode()
+        # The line is ended in the program's colours or none, and with no
+        # escape sequences at all.
+        for env in ({}, {"NO_COLOR": "1"}, {"TERM": "dumb"}):
+            with self.subTest(env=env):
+                self.restart_with(env=dict(os.environ, **env))
+                self.s.wait_for(FIRST_PROMPT)
+                self.s.send(b"2\x03")
+                self.assertEqual(self.s.finish(), -2)
+                self.assert_line_mode()
+                self.assert_line_ended(FIRST_PROMPT)
+
+    def assert_line_ended(self, prompt):
+        # The shell's prompt comes at the start of the line after the
+        # question's.
+        screen = render(self.s.out)
+        self.assertEqual(screen.cursor.x, 0, screen.display[screen.cursor.y])
+        self.assertTrue(screen.display[screen.cursor.y - 1].startswith(prompt.decode().rstrip()),
+                        screen.display[screen.cursor.y - 1])
 
     def test_suspend_key_stops_and_fg_asks_again(self):
         self.s.to_mode_prompt()

@@ -413,10 +413,20 @@ def check_text(job, text):
     if code[-2:] != ["M5", "M2"]:
         faults.append("the program does not end with M5, M2: %r" % code[-2:])
     comments = "\n".join(l for l in lines if l.startswith("("))
+    if "--max-depth %.*f" % (places, job["max_depth"]) not in comments:
+        faults.append("the comment block does not give --max-depth %g" % job["max_depth"])
     for word in ("touch-off", "tool", "--allowance", "--feed", "--finish-feed",
                  "part off", "--sphere", "--stock"):
         if word not in comments:
             faults.append("the comment block never says %r" % word)
+    if job.get("neck"):
+        # Parted off with the blade's ball side at the far pole, or as near
+        # as the neck's end lets it be.
+        z = -min(2 * job["R"], neck_end(job))
+        m = re.search(r"part off in the neck, the blade's\)\n\(side toward the ball at Z(\S+),",
+                      comments)
+        if not m or abs(float(m.group(1)) - z) > 10 ** -places:
+            faults.append("the part-off comment does not give the blade's side at Z %.5f" % z)
     arcs = [l for l in code if l.startswith(("G2 ", "G3 ", "G42 G3"))]
     # The arcs end where the sphere meets a thinner bar and, with a neck,
     # where it meets the neck: one arc, or two either side of a thin bar's
@@ -548,7 +558,7 @@ def check_material(job, moves, mm, text):
     if roughed is None:
         return faults + ["no finishing"]
 
-    if job.get("max_depth") and deepest > job["max_depth"] + 2 * res:
+    if deepest > job["max_depth"] + 2 * res:
         faults.append("a pass %.5f deep, deeper than --max-depth %g" % (deepest, job["max_depth"]))
 
     # No point of the sphere cut away: its surface, brought in by the
@@ -649,7 +659,9 @@ def job(units, sphere, stock, step, nose=0.0, allowance=None, max_depth=None, co
     j = {"units": units, "R": sphere / 2, "stock": stock, "nose": nose,
          "allowance": (0.25 if mm else 0.01) if allowance is None else allowance,
          "feeds": feeds or ((0.15, 0.08) if mm else (0.006, 0.003)),
-         "comp": comp, "radius_mode": radius_mode, "max_depth": max_depth}
+         "comp": comp, "radius_mode": radius_mode,
+         # Without --max-depth a program still roughs in light passes.
+         "max_depth": max_depth or (1.25 if mm else 0.05)}
     args = ["-d", repr(sphere), "-s", repr(stock)]
     kind, value = step
     j[kind] = value
@@ -758,6 +770,16 @@ class CommandLine(unittest.TestCase):
             (("--rpm", "500", "--css", "300"), "sphtab: give --rpm or --css, not both"),
             (("--feed", "0"), "sphtab: --feed: '0' is not a finite number greater than 0"),
             (("--finish-feed", "fast"), "sphtab: --finish-feed: 'fast' is not a length"),
+            # A feed no lathe takes: a feed a minute, or the point slipped.
+            (("--feed", "5"), "sphtab: --feed: '5' is more than 0.1 in a revolution, which no "
+                              "lathe feeds"),
+            (("--finish-feed", "0.11"), "sphtab: --finish-feed: '0.11' is more than 0.1 in a "
+                                        "revolution, which no lathe feeds"),
+            (("-u", "mm", "--feed", "150"), "sphtab: --feed: '150' is more than 2.5 mm a "
+                                            "revolution, which no lathe feeds"),
+            (("-u", "mm", "--finish-feed", "0.2in"), "sphtab: --finish-feed: '0.2in' is more "
+                                                     "than 2.5 mm a revolution, which no lathe "
+                                                     "feeds"),
             (("--rpm", "500deg"), "sphtab: --rpm: '500deg' is not a number"),
             (("--css", "-3"), "sphtab: --css: '-3' is not a finite number greater than 0"),
             (("--rpm", "2500", "--max-rpm", "2000"), "sphtab: --rpm: '2500' is more than "

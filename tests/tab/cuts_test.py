@@ -494,7 +494,8 @@ class WholeBall(unittest.TestCase):
         self.assertEqual((status, err), (0, ""))
         self.assertIn("\r\nTool width = 0.1000 in\r\nNeck diameter = 0.2500 in, length 0.2500 in\r\n",
                       report)
-        self.assertIn("\r\nPart off in the neck at XF 1.000: the stub left on the ball, 0.250 in across,\r\n",
+        self.assertIn("\r\nPart off in the neck at XF 1.100, the blade's chuck-side face, its other face at\r\n"
+                      "the far pole (XF 1.000): the stub left on the ball, 0.250 in across, stands\r\n",
                       report)
         self.assertIn("tailstock side: a parting or grooving tool, or a round\r\ninsert on a neutral holder",
                       report)
@@ -507,6 +508,53 @@ class WholeBall(unittest.TestCase):
         # far half's last contact, or the tool's width if more.
         t = Table(("-d", "1", "-n", "0.25", "-w", "0.3"), 1, 1)
         self.assertTrue(any("length 0.3000" in c for c in t.comments), t.comments)
+
+    def test_part_off_clears_the_ball(self):
+        # Arguments, sphere radius, neck diameter, the blade's width (0: XF
+        # is where the cut's ball side stands).
+        jobs = [
+            (("-d", "1", "-a", "10", "-n", "0.25"), "0.5", "0.25", 0),
+            (("-u", "mm", "-d", "30", "-s", "32", "-r", "0.4", "-a", "10", "-n", "12"), 15, 12, 0),
+            (("-u", "mm", "-d", "30", "-s", "32", "-r", "0.4", "-a", "10", "-n", "12", "-w", "3"),
+             15, 12, 3),
+            (("-d", "1", "-s", "1.25", "-w", "0.125", "-x", "0.03", "-n", "0.5", "--places", "4"),
+             "0.5", "0.5", "0.125"),
+            (("-d", "1", "-r", "0.02", "-a", "5", "-n", "0.3", "-w", "0.3"), "0.5", "0.3", "0.3"),
+            # The neck too short for the blade beyond the far pole.
+            (("-d", "1", "-n", "0.999", "-a", "30"), "0.5", "0.999", 0),
+            (("-d", "1", "-n", "0.999", "-a", "30", "-w", "0.1"), "0.5", "0.999", "0.1"),
+            (("-d", "1", "-n", "0.9", "-a", "10", "-w", "0.2", "--neck-length", "0.2"), "0.5", "0.9",
+             "0.2"),
+        ]
+        for args, R, n, w in jobs:
+            with self.subTest(args):
+                R, n, w = D(R), D(n), D(w)
+                t = Table(args, R, 0)
+                neckend = D(t.rows[-1]["XF"])
+                status, report, err = run(*args)
+                self.assertEqual(status, 0, err)
+                said = " ".join(report.split())
+                m = re.search(r"Part off in the neck at XF ([0-9.]+)", said)
+                at = D(m.group(1))
+                # The blade's ball side at the far pole, or as near as the
+                # neck lets the blade go: never past the neck's end.
+                face = min(2 * R, neckend - w)
+                self.assertEqual(at, roundto(face + w, t.tick), said)
+                self.assertLessEqual(at, neckend)
+                self.assertIn("part off at XF %s" % m.group(1), t.comments[-1])
+                if face < 2 * R:
+                    self.assertIn("short of the far pole", said)
+                    continue
+                m = re.search(r"the stub left on the ball, ([0-9.]+) \w+ across, stands ([0-9.]+)",
+                              said)
+                self.assertIsNotNone(m, said)
+                self.assertEqual(D(m.group(1)), roundto(n, t.tick))
+                # The neck's corner at the blade's face, from the centre.
+                high = ((face - R) ** 2 + (n / 2) ** 2).sqrt() - R
+                self.assertLessEqual(abs(D(m.group(2)) - high), t.tick / 10 + D("1e-12"), said)
+                if w:
+                    self.assertIn("the blade's chuck-side face, its other face at the far pole "
+                                  "(XF %s)" % roundto(2 * R, t.tick), said)
 
     def test_refusals(self):
         cases = [

@@ -161,6 +161,25 @@ class Sphtab(unittest.TestCase):
                        b"--output", b"--csv", b"--version", b"--finish", b"--max-depth",
                        b"--places", b"--classic", b"--neck", b"--neck-length", b"--width"):
             self.assertIn(option, out)
+        # --classic's line names what it refuses, and it refuses just those.
+        classic = out.decode().split("--classic", 2)[1]
+        refused = classic[classic.index("(not with ") + 10:classic.index(")")].split(",")
+        refused = [o.strip() for o in refused]
+        self.assertEqual(sorted(refused), sorted(["-f", "--max-depth", "--places", "-n",
+                                                  "--neck-length", "-w", "--gcode"]))
+        values = {"-f": "0.001", "--max-depth": "0.1", "--places": "4", "-n": "0.5",
+                  "--neck-length": "0.3", "-w": "0.1"}
+        for option in refused:
+            extra = (option, values[option]) if option in values else (option,)
+            if option == "--neck-length":
+                extra = ("-n", "0.5") + extra
+            with self.subTest(option):
+                self.assertEqual(self.run_tab("-d", "1", "--classic", *extra)[:2], (2, b""))
+        for extra in (("-s", "1.2"), ("-a", "10"), ("-x", "0.1"), ("-r", "0.01"), ("-u", "mm"),
+                      ("-o", "-"), ("--csv",)):
+            with self.subTest(extra):
+                self.assertEqual(self.run_tab("-d", "1", "-o", "-", "--classic", *extra)[0], 0)
+        self.assertEqual(self.files(), [])
         self.assertEqual(self.run_tab("-V"), (0, b"sphtab 1.0\n", ""))
         self.assertEqual(self.run_tab("-d", "1", "-h"), (0, out, ""))
         self.assertEqual(self.files(), [])
