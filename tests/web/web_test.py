@@ -447,6 +447,7 @@ class Page(unittest.TestCase):
              "allowance"),
             (dict(allowance="-1"), "Allowance: '-1' is not a finite number of 0 or more", "allowance"),
             (dict(feed="fast"), "Roughing feed: 'fast' is not a length", "feed"),
+            (dict(feed="6"), "Roughing feed: '6' is more than 0.1 in a revolution, which no lathe feeds", "feed"),
             (dict(finishfeed="0"), "Finishing feed: '0' is not a finite number greater than 0", "finishfeed"),
             (dict(rpm="5deg"), "Spindle speed: '5deg' is not a number", "rpm"),
             (dict(rpm="3000", maxrpm="2500"), "Spindle speed: '3000' is more than Top spindle speed (2500)",
