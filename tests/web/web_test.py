@@ -864,6 +864,14 @@ class Page(unittest.TestCase):
             self.assertEqual(got["error"] + "".join(got["msgs"].values()), "")
             self.assertEqual(base64.b64decode(got["saves"][0][2]),
                              self.sphtab("-d", "1.5", "-s", "1.75", "-x", "0.05"))
+            # The whole ball's and the program's fields read the comma too.
+            got = self.fill(german, neck="0,5", allowance="0,02")
+            self.assertEqual(got["error"] + "".join(got["msgs"].values()) + got["why"], "")
+            job = ("-d", "1.5", "-s", "1.75", "-x", "0.05", "-n", "0.5")
+            self.assertEqual(base64.b64decode(got["saves"][0][2]), self.sphtab(*job))
+            self.assertEqual(base64.b64decode(got["saves"][4][2]),
+                             self.sphtab(*job, "--allowance", "0.02", "--gcode"))
+            self.fill(german, neck="", allowance="")
             # Converted values are written with the language's comma.
             self.fill(german, units="mm")
             self.assertEqual([self.value(f, german) for f in ("sphere", "stock", "increment")],
