@@ -8,7 +8,9 @@ median of several rounds, with its aim beside it:
   event to the frame that shows the table (aim 50 ms);
 - the same for the largest table, 32768 rows (aim 600 ms), the time its
   drawing takes when it is wanted, and the page's JavaScript heap after
-  it (aim 64 MB), with the engine's memory beside it.
+  it (aim 64 MB), with the engine's memory beside it;
+- the same keystroke for a whole ball of about 100 rows, More options open
+  with a neck given, and the time its G-code takes when it is wanted.
 
 A frame is counted as shown when a task queued from its animation frame
 runs, after the frame's paint.
@@ -33,10 +35,12 @@ PHONE = (360, 740)
 # table, or refusal, shown), and times it to the frame that shows the new
 # table: the report's link is new when it is made.
 KEYSTROKE = """
-const [sphere, step, done] = arguments, el = (id) => document.getElementById(id);
+const [sphere, step, neck, done] = arguments, el = (id) => document.getElementById(id);
 const frame = (f) => requestAnimationFrame(() => setTimeout(f, 0));
 el('mode-x').checked = true;
-for (const [id, v] of [['sphere', sphere], ['stock', ''], ['nose', ''], ['increment', step.slice(0, -1)]]) {
+el('more').open = neck !== '';
+for (const [id, v] of [['sphere', sphere], ['stock', ''], ['nose', ''], ['neck', neck],
+                       ['increment', step.slice(0, -1)]]) {
   el(id).value = v; el(id).dispatchEvent(new Event('input'));
 }
 frame(() => frame(() => frame(() => {
@@ -90,13 +94,14 @@ def main():
 
         print("the page at %d x %d, CPU slowed %d times, medians of %d rounds:" % (*PHONE, SLOWDOWN, rounds))
         print("  %-44s %9.1f ms   aim 300 ms" % ("warm load to the first table's frame", median_of(rounds, warm)))
-        for name, sphere, step, aim in (
-                ("keystroke to a 100-row table's frame", "1.98", "0.01", 50),
-                ("keystroke to the largest table's frame", "63.998046875", "0.0009765625", 600)):
-            times = [driver.execute_async_script(KEYSTROKE, sphere, step) for _ in range(rounds)]
+        def keystroke(name, sphere, step, aim, neck=""):
+            times = [driver.execute_async_script(KEYSTROKE, sphere, step, neck) for _ in range(rounds)]
             blocks = times[0][1]
             print("  %-44s %9.1f ms   aim %d ms   (%d blocks of rows)" % (
                 name, statistics.median(t for t, _ in times), aim, blocks))
+
+        keystroke("keystroke to a 100-row table's frame", "1.98", "0.01", 50)
+        keystroke("keystroke to the largest table's frame", "63.998046875", "0.0009765625", 600)
         # Its drawing, made once its place nears the screen, off the table's frame.
         draw = median_of(rounds, lambda: driver.execute_script(
             "const t0 = performance.now(); Module._sphdrawing(0); return performance.now() - t0"))
@@ -105,6 +110,10 @@ def main():
         engine = driver.execute_script("return Module.HEAPU8.length")
         print("  %-44s %9.1f MB   aim 64 MB   (the engine's memory %.0f MB)" % (
             "JavaScript heap after the largest table", heap["usedSize"] / 1e6, engine / 1e6))
+        keystroke("keystroke to a 97-row whole ball's frame", "1", "0.01", 50, neck="0.5")
+        program = median_of(rounds, lambda: driver.execute_script(
+            "const t0 = performance.now(); Module._sphgcode(); return performance.now() - t0"))
+        print("  %-44s %9.1f ms   (when it is wanted)" % ("its G-code made", program))
     finally:
         driver.quit()
         httpd.shutdown()

@@ -7,13 +7,13 @@ set(SPHTURN_WEB_DIR ${CMAKE_BINARY_DIR}/web CACHE PATH "where make web puts the 
 # What this compiler's C++ library lacks, for these files alone.
 target_compile_options(sphturn_options INTERFACE "SHELL:-include ${PROJECT_SOURCE_DIR}/web/compat.h")
 
-add_executable(sphpage web/page.cpp plot/report.cpp plot/svg.cpp plot/pdf.cpp)
+add_executable(sphpage web/page.cpp tab/gcodeargs.cpp plot/report.cpp plot/svg.cpp plot/pdf.cpp)
 target_include_directories(sphpage PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(sphpage PRIVATE tabjob table runtime sphturn_options)
 set_target_properties(sphpage PROPERTIES OUTPUT_NAME sphturn SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY ${SPHTURN_WEB_DIR})
 target_link_options(sphpage PRIVATE
-    -sEXPORTED_FUNCTIONS=_sphclear,_sphfield,_sphmake,_sphpdf,_sphpdflength,_sphmessage,_sphrows,_sphreport,_sphreportlength,_sphdrawing,_sphcsv,_sphcsvlength,_malloc,_free
+    -sEXPORTED_FUNCTIONS=_sphclear,_sphfield,_sphmake,_sphpdf,_sphpdflength,_sphmessage,_sphrows,_sphreport,_sphreportlength,_sphdrawing,_sphcsv,_sphcsvlength,_sphprogrammessage,_sphgcode,_sphgcodelength,_malloc,_free
     -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,HEAPU8
     -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=0 -sENVIRONMENT=web
     -sINITIAL_MEMORY=33554432)

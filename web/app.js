@@ -12,10 +12,13 @@ const units = () => el("units").value;
 // The job's texts, in the order the form shows them. A new option of the
 // table is one line here (and its key in web/page.cpp): its id (also its
 // key in the address), its key in the engine when that is another, its
-// label (the name a refusal begins with), what it holds (a length
-// converts with the units; a count has no unit), its hint, the letter
-// that gives it in a download's name, and whether it waits under More
-// options (where a phone keeps the table on its first screen).
+// label (the name a refusal begins with), what it holds (a length or a
+// feed converts with the units, a surface speed too; a count or a spindle
+// speed does not; a flag is a box to tick), its hint, the letters that
+// give it in a download's name, and whether it waits under More options
+// (where a phone keeps the table on its first screen): with the table's
+// options, or with the program's, which only the G-code save takes (and
+// only its name tells).
 const FIELDS = [
   {id: "sphere", label: () => "Sphere diameter", kind: () => "length", hint: () => ""},
   {id: "stock", label: () => "Stock diameter", kind: () => "length", hint: () => "the sphere's", tag: "s"},
@@ -27,8 +30,42 @@ const FIELDS = [
   {id: "finish", label: () => "Finish", kind: () => "length", hint: () => "none: the step", tag: "f", more: true},
   {id: "maxdepth", label: () => "Largest depth of cut", kind: () => "length", hint: () => "any", tag: "m", more: true},
   {id: "places", label: () => "Places", kind: () => "count", hint: () => "3", tag: "p", more: true},
+  {id: "neck", label: () => "Neck diameter", kind: () => "length", hint: () => "none: a half", tag: "n",
+   more: true},
+  {id: "necklength", label: () => "Neck length", kind: () => "length", hint: () => "sphere / 4",
+   tag: "nl", more: true},
+  {id: "width", label: () => "Tool width", kind: () => "length", hint: () => "none",
+   tag: "w", more: true},
+  {id: "allowance", label: () => "Allowance", kind: () => "length", hint: () => metric() ? "0.25" : "0.01",
+   tag: "allow", program: true},
+  {id: "feed", label: () => "Roughing feed", kind: () => "feed", hint: () => metric() ? "0.15" : "0.006",
+   tag: "feed", program: true},
+  {id: "finishfeed", label: () => "Finishing feed", kind: () => "feed", hint: () => metric() ? "0.08" : "0.003",
+   tag: "ffeed", program: true},
+  {id: "rpm", label: () => "Spindle speed", kind: () => "speed", hint: () => "500", tag: "rpm", program: true},
+  {id: "css", label: () => "Surface speed", kind: () => "surface", hint: () => "none: rpm",
+   tag: "css", program: true},
+  {id: "maxrpm", label: () => "Top spindle speed", kind: () => "speed", hint: () => "2000", tag: "max",
+   program: true},
+  {id: "radiusmode", label: () => "X words as radii (G8)", kind: () => "flag", tag: "g8", program: true},
+  {id: "comp", label: () => "Nose compensation by the control (G42)", kind: () => "flag", tag: "g42",
+   program: true},
 ];
-const UNITS = {length: units, angle: () => "deg", count: () => "decimals"};
+const metric = () => units() === "mm";
+const UNITS = {length: units, feed: () => units() + "/rev", angle: () => "deg", count: () => "decimals",
+               speed: () => "rpm", surface: () => metric() ? "m/min" : "ft/min"};
+// What an inch (or a foot a minute) is in millimetres (or metres a
+// minute), exactly, by what a field holds; the others do not convert.
+const TO_MM = {length: [127n, 5n], feed: [127n, 5n], surface: [381n, 1250n]};
+// A field's text, a flag's "1" when it is ticked.
+const isflag = (f) => f.kind() === "flag";
+const valueOf = (f) => isflag(f) ? (el(f.id).checked ? "1" : "") : el(f.id).value;
+function setValue(f, v) {
+  if (isflag(f))
+    el(f.id).checked = v !== "" && v !== null;
+  else
+    el(f.id).value = v || "";
+}
 // A finish chooses the steps: the step typed is kept, and not used.
 const finishing = () => el("finish").value.trim() !== "";
 // The choices kept with the texts, by their keys in the address.
@@ -95,14 +132,15 @@ function convertLengths() {
   if (to === shownunits)
     return;
   for (const f of FIELDS) {
-    if (f.kind() !== "length")
+    const factor = TO_MM[f.kind()];
+    if (!factor)
       continue;
     const input = el(f.id);
     const v = exactLength(input.value);
     if (!v)
       continue;
-    const [p, q] = v;
-    input.value = to === "mm" ? decimalText([p * 127n, q * 5n], 5) : decimalText([p * 5n, q * 127n], 5);
+    const [p, q] = v, [a, b] = factor;
+    input.value = to === "mm" ? decimalText([p * a, q * b], 5) : decimalText([p * b, q * a], 5);
   }
   shownunits = to;
 }
@@ -110,15 +148,23 @@ function convertLengths() {
 // ---- The form
 
 function makeFields() {
-  const before = el("more"), more = el("more-fields");
+  const before = el("more"), more = el("more-fields"), program = el("program-fields");
   for (const f of FIELDS) {
     const div = document.createElement("div");
-    div.className = "field text";
-    const mode = f.kind() === "count" ? "numeric" : "decimal";
-    div.innerHTML = `<label for="${f.id}" id="${f.id}-label"></label>` +
-      `<input id="${f.id}" type="text" inputmode="${mode}" spellcheck="false" aria-describedby="${f.id}-msg">` +
-      `<span class="msg" id="${f.id}-msg"></span>`;
-    if (f.more)
+    if (isflag(f)) {
+      div.className = "field flag";
+      div.innerHTML = `<label class="choice"><input type="checkbox" id="${f.id}">` +
+        `<span id="${f.id}-label"></span></label>`;
+    } else {
+      div.className = "field text";
+      const mode = f.kind() === "count" ? "numeric" : "decimal";
+      div.innerHTML = `<label for="${f.id}" id="${f.id}-label"></label>` +
+        `<input id="${f.id}" type="text" inputmode="${mode}" spellcheck="false" aria-describedby="${f.id}-msg">` +
+        `<span class="msg" id="${f.id}-msg"></span>`;
+    }
+    if (f.program)
+      program.appendChild(div);
+    else if (f.more)
       more.appendChild(div);
     else
       before.parentNode.insertBefore(div, before);
@@ -127,16 +173,17 @@ function makeFields() {
 
 // More options open when one of them is given, or refused.
 function showMore() {
-  if (FIELDS.some((f) => f.more && (el(f.id).value !== "" || el(f.id).getAttribute("aria-invalid"))))
+  if (FIELDS.some((f) => (f.more || f.program) && (valueOf(f) !== "" || el(f.id).getAttribute("aria-invalid"))))
     el("more").open = true;
 }
 
 function showLabels() {
   for (const f of FIELDS) {
-    const label = el(f.id + "-label"), input = el(f.id), text = `${f.label()} (${UNITS[f.kind()]()})`;
+    const label = el(f.id + "-label"), input = el(f.id);
+    const text = isflag(f) ? f.label() : `${f.label()} (${UNITS[f.kind()]()})`;
     if (label.textContent !== text)
       label.textContent = text;
-    if (input.placeholder !== f.hint())
+    if (!isflag(f) && input.placeholder !== f.hint())
       input.placeholder = f.hint();
   }
   el("increment").disabled = finishing();
@@ -144,17 +191,25 @@ function showLabels() {
 
 function clearMessages() {
   for (const f of FIELDS) {
-    el(f.id + "-msg").textContent = "";
+    if (!isflag(f))
+      el(f.id + "-msg").textContent = "";
     el(f.id).removeAttribute("aria-invalid");
   }
-  el("error").textContent = "";
+  el("error").textContent = el("gcode-why").textContent = "";
+}
+
+// The field a message is about: the one whose name begins it.
+function fieldOf(message, fields = FIELDS) {
+  return fields.find((f) => !isflag(f) && (message.startsWith(f.label() + ":") || message.startsWith(f.label() + " ")));
 }
 
 // One message for each refusal: beside its field when it names one, above
-// the table otherwise.
-function showRefusal(message) {
-  const f = FIELDS.find((f) => message.startsWith(f.label() + ":") || message.startsWith(f.label() + " "));
-  if (f) {
+// the table otherwise (or, for the program alone, beside its save).
+function showRefusal(message, program = false) {
+  const f = fieldOf(message, program ? FIELDS.filter((f) => f.program) : FIELDS);
+  if (program && !f) {
+    el("gcode-why").textContent = "G-code: " + message;
+  } else if (f) {
     // The text quoted as it was typed, with its comma.
     const typed = el(f.id).value.trim(), read = engineText(typed);
     if (typed !== read)
@@ -173,7 +228,7 @@ function showRefusal(message) {
 function texts() {
   const t = {};
   for (const f of FIELDS)
-    t[f.id] = engineText(el(f.id).value.trim());
+    t[f.id] = engineText(valueOf(f).trim());
   if (finishing())
     t.increment = "";
   else if (!t.increment && xmode())
@@ -185,11 +240,13 @@ function texts() {
 
 const STORE = "sphturn.job", PLACE = "sphturn.place";
 
-function jobQuery() {
+// The job's query; the table's alone, without the program's options,
+// for the guided view's place, which a changed feed does not move.
+function jobQuery(program = true) {
   const q = new URLSearchParams();
   for (const f of FIELDS)
-    if (el(f.id).value !== "")
-      q.set(f.id, el(f.id).value);
+    if (valueOf(f) !== "" && (program || !f.program))
+      q.set(f.id, valueOf(f));
   for (const [k, c] of Object.entries(CHOICES))
     q.set(k, c.get());
   return q.toString();
@@ -201,7 +258,7 @@ function applyQuery(text) {
     if (q.has(k))
       c.set(q.get(k));
   for (const f of FIELDS)
-    el(f.id).value = q.get(f.id) || "";
+    setValue(f, q.get(f.id));
   shownunits = units();
 }
 
@@ -246,9 +303,10 @@ function restoreJob() {
 // ---- The table on the screen
 
 // A download's name from the job: sphere-30mm-a5.txt,
-// sphere-1.25in-x0.02.txt, sphere-1in-f0.001-p4.txt; a nose of 0 and a
-// step a finish replaces are left out.
-function jobName(t) {
+// sphere-1.25in-x0.02.txt, sphere-1in-f0.001-p4.txt, sphere-1in-a5-n0.5;
+// a nose of 0 and a step a finish replaces are left out. The program's
+// options name the program alone: sphere-1in-a5-n0.5-allow0.02-g8.ngc.
+function jobName(t, program = false) {
   const n = (text) => {
     const v = exactLength(text);
     return v ? decimalText(v, 4).replace(",", ".") : text.replace(/[^0-9A-Za-z.]+/g, "_");
@@ -258,8 +316,8 @@ function jobName(t) {
   if (t.nose && exactLength(t.nose) && exactLength(t.nose)[0] === 0n)
     given.nose = "";
   for (const f of FIELDS)
-    if (f.tag && given[f.id])
-      s += "-" + (typeof f.tag === "function" ? f.tag() : f.tag) + n(given[f.id]);
+    if (f.tag && given[f.id] && (program || !f.program))
+      s += "-" + (typeof f.tag === "function" ? f.tag() : f.tag) + (isflag(f) ? "" : n(given[f.id]));
   return s;
 }
 
@@ -348,7 +406,8 @@ function showRows() {
 // What the page offers to save, one line each: its link's id and text,
 // its name's ending and type, and its bytes (the report and the CSV made
 // with the table; the others when first wanted, as the link is about to
-// be followed).
+// be followed). The G-code is plain text (an RS274/NGC program has no
+// type of its own), so a phone shows it and a control reads it as .ngc.
 const SAVES = [
   {id: "download", text: "Report", ext: "txt", type: "text/plain", bytes: () => table.report},
   {id: "download-csv", text: "CSV", ext: "csv", type: "text/csv", bytes: () => table.csv},
@@ -356,6 +415,8 @@ const SAVES = [
    bytes: () => engine.drawing(2)},
   {id: "download-pdf", text: "PDF", ext: "pdf", type: "application/pdf", later: true,
    bytes: () => engine.pdf()},
+  {id: "download-ngc", text: "G-code", ext: "ngc", type: "text/plain", later: true, program: true,
+   bytes: () => engine.gcode()},
 ];
 
 function makeSaves() {
@@ -366,7 +427,7 @@ function makeSaves() {
     a.className = "button";
     a.textContent = d.text;
     a.setAttribute("aria-disabled", "true");
-    a.setAttribute("aria-describedby", "save-label");
+    a.setAttribute("aria-describedby", d.program ? "save-label gcode-why" : "save-label");
     box.appendChild(a);
     if (d.later)
       for (const e of ["pointerdown", "focus", "click"])
@@ -396,11 +457,17 @@ function makeSave(d) {
   table.saved[d.id] = true;
   if (!data.length) {
     setLink(d.id, null);
+    if (d.program)
+      showRefusal(engine.programMessage(), true);
     return;
   }
   const u = URL.createObjectURL(new Blob([data], {type: d.type}));
   table.urls.push(u);
-  setLink(d.id, u, table.name + "." + d.ext);
+  setLink(d.id, u, saveName(d));
+}
+
+function saveName(d) {
+  return (d.program ? table.programName : table.name) + "." + d.ext;
 }
 
 // Every save offered: those made later stand ready, their link a place
@@ -411,10 +478,16 @@ function offerSaves() {
       makeSave(d);
       continue;
     }
+    // A program its options refuse is not offered, and the page says why.
+    if (d.program && table.programWhy) {
+      setLink(d.id, null);
+      showRefusal(table.programWhy, true);
+      continue;
+    }
     const a = el(d.id);
     a.removeAttribute("aria-disabled");
     a.href = "#picture-box";
-    a.download = table.name + "." + d.ext;
+    a.download = saveName(d);
   }
 }
 
@@ -469,8 +542,8 @@ function make() {
   const report = engine.report();
   const csv = engine.csv();
   lastrows = engine.rows();
-  table = {report, csv, cuts: csvLines(csv), widths: columnWidths(report), name: jobName(t), urls: [],
-           saved: {}};
+  table = {report, csv, cuts: csvLines(csv), widths: columnWidths(report), name: jobName(t),
+           programName: jobName(t, true), programWhy: engine.programMessage(), urls: [], saved: {}};
   el("result").style.minHeight = "";
   showHead(report);
   showRows();
@@ -554,7 +627,7 @@ function guideOpen() {
 
 function keepPlace() {
   try {
-    localStorage.setItem(PLACE, JSON.stringify({job: jobQuery(), cut, open: guideOpen()}));
+    localStorage.setItem(PLACE, JSON.stringify({job: jobQuery(false), cut, open: guideOpen()}));
   } catch (e) { /* not kept */ }
 }
 
@@ -563,7 +636,7 @@ function restorePlace() {
   try {
     place = JSON.parse(localStorage.getItem(PLACE) || "null");
   } catch (e) { /* none */ }
-  if (!place || place.job !== jobQuery()) {
+  if (!place || place.job !== jobQuery(false)) {
     cut = 0;
     if (guideOpen())
       showCut();
@@ -665,7 +738,7 @@ function keypad() {
   const keys = el("keys");
   document.addEventListener("focusin", (e) => {
     const f = FIELDS.find((f) => f.id === e.target.id);
-    typing = f && f.kind() === "length" ? e.target : null;
+    typing = f && (f.kind() === "length" || f.kind() === "feed") ? e.target : null;
     keys.hidden = !typing;
   });
   document.addEventListener("focusout", () => {
@@ -737,6 +810,11 @@ function ready() {
       return m.HEAPU8.slice(p, p + n);
     },
     rows() { return m._sphrows(); },
+    gcode() {
+      const p = m._sphgcode(), n = m._sphgcodelength();
+      return m.HEAPU8.slice(p, p + n);
+    },
+    programMessage() { return m.UTF8ToString(m._sphprogrammessage()); },
   };
   el("loading").textContent = "";
   make();
@@ -754,7 +832,7 @@ function start() {
   showLabels();
   el("moves").checked = matchMedia("(min-width: 40rem)").matches;
   for (const f of FIELDS)
-    el(f.id).addEventListener("input", changed);
+    el(f.id).addEventListener(isflag(f) ? "change" : "input", changed);
   el("units").addEventListener("change", () => { convertLengths(); changed(); });
   for (const id of ["mode-angle", "mode-x"])
     el(id).addEventListener("change", changed);

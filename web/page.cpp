@@ -3,6 +3,7 @@
 // memory and drawn as sphplot draws it. The page's script calls these.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "table/cuts.h"
 #include "plot/pdf.h"
@@ -13,6 +14,8 @@
 #include "runtime/stream.h"
 #include "tab/args.h"
 #include "tab/cutargs.h"
+#include "tab/gcodeargs.h"
+#include "tab/programjob.h"
 
 namespace {
 
@@ -20,11 +23,14 @@ namespace {
 // its field's label gives it, which begins each message about it, so the
 // script finds the field a refusal belongs to). A new option of the table
 // is a key here and its place in make() below.
+// The program's own options follow the table's; a flag is on when its
+// text is not empty.
 enum key { sphere, stock, angle, xstep, nose, units, finish, maxdepth, places, neck, necklength,
-           width, keycount };
+           width, allowance, feed, finishfeed, rpm, css, maxrpm, radiusmode, comp, keycount };
 constexpr const char *keys[keycount] = {"sphere", "stock", "angle", "xstep", "nose", "units",
                                         "finish", "maxdepth", "places", "neck", "necklength",
-                                        "width"};
+                                        "width", "allowance", "feed", "finishfeed", "rpm", "css",
+                                        "maxrpm", "radiusmode", "comp"};
 std::string texts[keycount], names[keycount];
 
 // A text as the readers take it: null for one not given.
@@ -38,10 +44,15 @@ const char *name(key k)
     return names[k].empty() ? keys[k] : names[k].c_str();
 }
 
-// The table's rows as CSV, kept beside the report.
+// The table's rows as CSV, and the program, kept beside the report.
 constexpr const char *csvname = "table.csv";
+constexpr const char *programname = "program.ngc";
 
 char message[512];
+// Why the last table's job has no program, or empty: the program's own
+// options refused, or a roughing that cannot be made.
+char programwhy[512];
+bool programmade;
 std::string drawing, pdf;
 long rowsmade;
 bool csvmade;
@@ -53,11 +64,25 @@ struct {
     cutopts o;
     unit u;
 } last;
+bool tablemade;
 
-bool refuse(const char *what)
+// Writes the file in memory with write(f); false, with why it cannot be
+// written in msg, of size n, when that fails.
+template <typename W>
+bool writefile(const char *file, const char *what, char *msg, std::size_t n, W write)
 {
-    rtsnprintf(message, sizeof message, "%s", what);
-    return false;
+    rtfile *f = rtopen(file);
+    if (!f) {
+        rtsnprintf(msg, n, "the %s cannot be written", what);
+        return false;
+    }
+    const bool ok = write(f);
+    if (rtclose(f) != 0 || !ok) {
+        char reason[128];
+        rtsnprintf(msg, n, "the %s cannot be written: %s", what, rtreason(f, reason, sizeof reason));
+        return false;
+    }
+    return true;
 }
 
 bool make()
@@ -92,17 +117,98 @@ bool make()
     }
     rowsmade = table.n;
     last = {j, o, u};
-    rtfile *f = rtopen(reportname);
-    if (!f)
-        return refuse("the report cannot be written");
-    const bool ok = writecutreport(f, j, o, unitname(u), table);
-    if (rtclose(f) != 0 || !ok) {
-        char reason[128];
-        rtsnprintf(message, sizeof message, "the report cannot be written: %s",
-                   rtreason(f, reason, sizeof reason));
+    tablemade = writefile(reportname, "report", message, sizeof message, [&](rtfile *f) {
+        return writecutreport(f, j, o, unitname(u), table);
+    });
+    return tablemade;
+}
+
+// The program's options as sphtab names them, and the keys of the fields
+// that give them.
+constexpr struct {
+    key k;
+    const char *option;
+} programoptions[] = {{allowance, "--allowance"}, {feed, "--feed"}, {finishfeed, "--finish-feed"},
+                      {rpm, "--rpm"}, {css, "--css"}, {maxrpm, "--max-rpm"}};
+
+// A refusal of the program's options in the page's words: each option by
+// its field's name. The text quoted after the leading name is as typed,
+// and stays so.
+void inpagewords(char *msg, std::size_t n)
+{
+    const std::string s = msg;
+    std::string out;
+    std::size_t at = 0;
+    for (const auto &p : programoptions) {
+        const std::size_t len = std::strlen(p.option);
+        if (s.compare(0, len, p.option) != 0 || (s.size() > len && s[len] != ':' && s[len] != ' '))
+            continue;
+        out = name(p.k);
+        at = len;
+        const std::string quoted = ": '" + texts[p.k] + "'";
+        if (s.compare(at, quoted.size(), quoted) == 0)
+            out += quoted, at += quoted.size();
+        break;
+    }
+    std::string rest = s.substr(at);
+    for (const auto &p : programoptions) {
+        const std::size_t len = std::strlen(p.option);
+        for (std::size_t i = rest.find(p.option); i != std::string::npos; i = rest.find(p.option, i + 1)) {
+            const char after = i + len < rest.size() ? rest[i + len] : ' ';
+            if (after == '-' || (after >= 'a' && after <= 'z'))
+                continue;
+            rest.replace(i, len, name(p.k));
+        }
+    }
+    rtsnprintf(msg, n, "%s", (out + rest).c_str());
+}
+
+// The program's options for the last table's job, as sphtab --gcode reads
+// them; false with the reason in programwhy when they are refused. A
+// square-ended tool is the table's alone.
+bool readprogram(gcodeopts &g)
+{
+    if (!tablemade) {
+        rtsnprintf(programwhy, sizeof programwhy, "%s", message);
+        return false;
+    }
+    if (last.o.width > 0) {
+        rtsnprintf(programwhy, sizeof programwhy,
+                   "%s is the table's: a program is for a point or a round nose", name(width));
+        return false;
+    }
+    const gcodetexts t{given(feed), given(finishfeed), given(rpm), given(css), given(maxrpm),
+                       given(allowance), given(radiusmode) != nullptr, given(comp) != nullptr};
+    if (!readgcode(t, last.j, last.u, g, programwhy, sizeof programwhy)) {
+        inpagewords(programwhy, sizeof programwhy);
         return false;
     }
     return true;
+}
+
+// The program of the last table's job into its file, as sphtab --gcode
+// writes it: its own table at the program's places, roughed from the
+// sphere grown by the allowance.
+bool makeprogram()
+{
+    gcodeopts g;
+    if (!readprogram(g))
+        return false;
+    const cutopts co = programcutopts(last.o, g);
+    // Made only when the program is wanted: no room taken before.
+    static std::vector<cutrow> rows(maxcutrows);
+    cuttable t{rows.data()};
+    if (const cutfail f = makecuts(last.j, co, t); f != cutfail::none) {
+        cutreason(f, t, last.j, co, unitname(last.u), programwhy, sizeof programwhy);
+        return false;
+    }
+    const roughing rough = roughjob(last.j, co, g, t);
+    if (rough.why) {
+        rtsnprintf(programwhy, sizeof programwhy, "%s", rough.why);
+        return false;
+    }
+    return writefile(programname, "program", programwhy, sizeof programwhy,
+                     [&](rtfile *f) { return writegcode(f, last.j, g, rough); });
 }
 
 }  // namespace
@@ -135,10 +241,17 @@ int sphfield(const char *k, const char *label, const char *text)
 // field's.
 int sphmake()
 {
-    message[0] = '\0';
+    message[0] = programwhy[0] = '\0';
     drawing.clear();
     pdf.clear();
-    return make() ? 1 : 0;
+    tablemade = programmade = false;
+    if (!make())
+        return 0;
+    // The program's options are checked with the table, its roughing
+    // made when it is wanted.
+    gcodeopts g;
+    readprogram(g);
+    return 1;
 }
 
 const char *sphmessage()
@@ -213,6 +326,30 @@ const char *sphpdf()
 int sphpdflength()
 {
     return static_cast<int>(pdf.size());
+}
+
+// Why the last table's job has no program, or empty when its options are
+// the program's (its roughing is made with the program).
+const char *sphprogrammessage()
+{
+    return programwhy;
+}
+
+// The last table's job as sphtab --gcode writes it, and its length: empty,
+// with the reason in sphprogrammessage(), when it cannot be made.
+const char *sphgcode()
+{
+    std::size_t n;
+    programwhy[0] = '\0';
+    programmade = makeprogram();
+    return programmade ? memfiletext(programname, n) : "";
+}
+
+int sphgcodelength()
+{
+    std::size_t n;
+    memfiletext(programname, n);
+    return programmade ? static_cast<int>(n) : 0;
 }
 
 }  // extern "C"

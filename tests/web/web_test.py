@@ -112,24 +112,33 @@ def png_pixels(path):
     return decode(path)
 
 
-# Fills the fields as typed (each an input event), then gives what the
-# page shows: the message above the table, each field's message, the
-# saves offered (name, type and bytes in base64, or None), whether Print
-# is enabled, and the table's first column.
+# The page's text fields and its boxes to tick, by their ids; its saves.
+TEXTS = ["sphere", "stock", "increment", "nose", "finish", "maxdepth", "places", "neck", "necklength",
+         "width", "allowance", "feed", "finishfeed", "rpm", "css", "maxrpm"]
+FLAGS = ["radiusmode", "comp"]
+SAVES = ["download", "download-csv", "download-svg", "download-pdf", "download-ngc"]
+
+# Fills the fields as typed (each an input event; a flag's box ticked or
+# not as a click does), then gives what the page shows: the message above
+# the table, each field's message, the G-code's reason, the saves offered
+# (name, type and bytes in base64, or None), whether Print is enabled, and
+# the table's blocks of rows.
 FILL = """
 const [fields, done] = [arguments[0], arguments[arguments.length - 1]];
-const TEXTS = ['sphere', 'stock', 'increment', 'nose', 'finish', 'maxdepth', 'places'];
-const el = (id) => document.getElementById(id);
+const [TEXTS, FLAGS, SAVES] = %s;
+const el = (id) => document.getElementById(id);""" % [TEXTS, FLAGS, SAVES] + """
 if (fields.mode) el(fields.mode === 'x' ? 'mode-x' : 'mode-angle').click();
 if (fields.units && el('units').value !== fields.units) {
   el('units').value = fields.units; el('units').dispatchEvent(new Event('change'));
 }
 for (const id of TEXTS)
   if (id in fields) { el(id).value = fields[id]; el(id).dispatchEvent(new Event('input')); }
+for (const id of FLAGS)
+  if (id in fields && el(id).checked !== !!fields[id]) el(id).click();
 // A large table is made at the next frame, and its drawing after it.
 requestAnimationFrame(() => setTimeout(() => requestAnimationFrame(() => setTimeout(report, 0)), 0));
 function report() {
-const saves = ['download', 'download-csv', 'download-svg', 'download-pdf'].map(async (id) => {
+const saves = SAVES.map(async (id) => {
   const a = el(id);
   a.dispatchEvent(new Event('pointerdown'));  // as a finger on it does
   if (!a.getAttribute('href')) return null;
@@ -142,6 +151,7 @@ const saves = ['download', 'download-csv', 'download-svg', 'download-pdf'].map(a
 const msgs = {};
 for (const id of TEXTS) msgs[id] = el(id + '-msg').textContent;
 Promise.all(saves).then((s) => done({error: el('error').textContent, msgs, saves: s,
+                                     why: el('gcode-why').textContent,
                                      print: !el('print').disabled,
                                      rows: el('table').querySelectorAll('.rows').length}));
 }
@@ -276,7 +286,7 @@ class Page(unittest.TestCase):
                                    maxdepth="", places="", units="in"), **fields)
                 got = self.fill(**fields)
                 self.assertEqual(got["error"], "")
-                report, csv, svg, pdf = got["saves"]
+                report, csv, svg, pdf, _ = got["saves"]
                 self.assertEqual(report[:2], [name + ".txt", "text/plain"])
                 want = self.sphtab(*args)
                 self.assertEqual(base64.b64decode(report[2]), want)
@@ -307,6 +317,167 @@ class Page(unittest.TestCase):
         got = self.fill(mode="x")
         self.assertIn(b"  0    0.000   +0.000    0.500   +0.500    0.000\r\n",
                       base64.b64decode(got["saves"][0][2]))
+        self.assertEqual(self.console_errors(), [])
+
+    def saves_of(self, fields):
+        """The page's saves of the job, all fields but those given empty."""
+        empty = dict.fromkeys(TEXTS, "")
+        empty.update(dict.fromkeys(FLAGS, False), units="in", mode="angle")
+        return self.fill(**dict(empty, **fields))
+
+    def test_whole_ball_saves_are_sphtabs_bytes(self):
+        """The far half down to a neck, and a square-ended tool: every save
+        is what sphtab and sphplot write for the same job, named from it;
+        the table shown and the guided view are the report's rows."""
+        self.open()
+        jobs = [
+            # the page's fields, sphtab's arguments for the same job, the name
+            (dict(sphere="1", stock="1.25", increment="10", neck="0.5"),
+             ("-d", "1", "-s", "1.25", "-a", "10", "-n", "0.5"), "sphere-1in-s1.25-a10-n0.5"),
+            (dict(sphere="30", stock="32", mode="x", increment="1", neck="12", necklength="10", units="mm"),
+             ("-u", "mm", "-d", "30", "-s", "32", "-x", "1", "-n", "12", "--neck-length", "10"),
+             "sphere-30mm-s32-x1-n12-nl10"),
+            (dict(sphere="1", increment="15", nose="0.02", neck="3/8", width="1/8"),
+             ("-d", "1", "-a", "15", "-r", "0.02", "-n", "0.375", "-w", "0.125"),
+             "sphere-1in-a15-r0.02-n0.375-w0.125"),
+            (dict(sphere="1", stock="1.5", finish="0.002", maxdepth="0.1", neck="0.25"),
+             ("-d", "1", "-s", "1.5", "-f", "0.002", "--max-depth", "0.1", "-n", "0.25"),
+             "sphere-1in-s1.5-f0.002-m0.1-n0.25"),
+            # thin stock: the far half starts where the sphere meets the bar
+            (dict(sphere="1", stock="0.9", neck="0.5", necklength="0.3"),
+             ("-d", "1", "-s", "0.9", "-n", "0.5", "--neck-length", "0.3"), "sphere-1in-s0.9-a5-n0.5-nl0.3"),
+            # a parting tool on the near half alone
+            (dict(sphere="25", stock="30", increment="5", nose="0.4", width="3", units="mm"),
+             ("-u", "mm", "-d", "25", "-s", "30", "-a", "5", "-r", "0.4", "-w", "3"), "sphere-25mm-s30-a5-r0.4-w3"),
+        ]
+        for fields, args, name in jobs:
+            with self.subTest(job=fields):
+                got = self.saves_of(fields)
+                self.assertEqual(got["error"] + "".join(got["msgs"].values()), "")
+                report, csv, svg, pdf, ngc = got["saves"]
+                want = self.sphtab(*args)
+                self.assertEqual(report[:2], [name + ".txt", "text/plain"])
+                self.assertEqual(base64.b64decode(report[2]), want)
+                self.assertEqual(csv[:2], [name + ".csv", "text/csv"])
+                self.assertEqual(base64.b64decode(csv[2]), self.sphtab(*args, "--csv"))
+                self.assertEqual(svg[:2], [name + ".svg", "image/svg+xml"])
+                self.assertEqual(base64.b64decode(svg[2]), self.sphplot(want, "svg"))
+                self.assertEqual(pdf[:2], [name + ".pdf", "application/pdf"])
+                self.assertEqual(base64.b64decode(pdf[2]), self.sphplot(want, "pdf"))
+                self.assertTrue(got["print"])
+                # The program too, but for a square-ended tool.
+                if "width" in fields:
+                    self.assertIsNone(ngc)
+                    self.assertEqual(got["why"], "G-code: Tool width is the table's: a program is for "
+                                                 "a point or a round nose")
+                else:
+                    self.assertEqual(ngc[:2], [name + ".ngc", "text/plain"])
+                    self.assertEqual(base64.b64decode(ngc[2]), self.sphtab(*args, "--gcode"))
+                    self.assertEqual(got["why"], "")
+                # The table shown is the report's, row for row (its first
+                # block, the others as they come into view), as many rows.
+                self.driver.execute_script("const m = document.getElementById('moves');"
+                                           "if (!m.checked) m.click();")
+                shown, count = self.driver.execute_script(
+                    "return [document.querySelector('#table .rows').textContent,"
+                    " +document.querySelector('#table .rows:last-child').dataset.to]")
+                rows = [l for l in want.decode().split("\r\n") if re.match(r" *\d+(\.\d+)? +-?\d", l)]
+                self.assertEqual([r.split() for r in shown.split("\n")], [r.split() for r in rows[:200]])
+                self.assertEqual(count, len(rows))
+        # The guided view steps through the whole ball, the far half's
+        # passes and the neck as the CSV has them.
+        args = ("-d", "1", "-s", "1.5", "-a", "15", "--max-depth", "0.1", "-n", "0.25")
+        self.saves_of(dict(sphere="1", stock="1.5", increment="15", maxdepth="0.1", neck="0.25"))
+        rows = csv_rows(self.sphtab(*args, "--csv"))
+        self.assertEqual({r[-1] for r in rows}, {"near", "far", "neck"})
+        report = [l.split() for l in self.sphtab(*args).decode().split("\r\n")
+                  if re.match(r" *\d+(\.\d+)? +\d", l)]
+        self.assertEqual(len(report), len(rows))
+        self.driver.find_element("id", "guide").click()
+        for i, row in enumerate(report):
+            with self.subTest(cut=i):
+                self.assertEqual(self.guided(), row)
+            self.driver.find_element("id", "cut-next").click()
+        # A program's option changed keeps the place: the cuts are the same.
+        self.fill(rpm="800")
+        self.assertEqual(self.guided(), report[-1])
+        self.fill(neck="0.3")
+        self.assertEqual(self.guided()[0], "0")
+        self.assertEqual(self.console_errors(), [])
+
+    def test_gcode_save_is_sphtab_gcodes_program(self):
+        """The G-code save is sphtab --gcode's program of the same job, its
+        own options from the fields under More options; the report's
+        places are the report's alone."""
+        self.open()
+        jobs = [
+            # the page's fields, sphtab --gcode's arguments, the program's name
+            (dict(sphere="1", stock="1.25", increment="10"), ("-d", "1", "-s", "1.25", "-a", "10"),
+             "sphere-1in-s1.25-a10"),
+            (dict(sphere="1", stock="1.25", increment="10", neck="0.5", nose="0.015", allowance="0.02",
+                  maxdepth="0.05"),
+             ("-d", "1", "-s", "1.25", "-a", "10", "-r", "0.015", "-n", "0.5", "--allowance", "0.02",
+              "--max-depth", "0.05"), "sphere-1in-s1.25-a10-r0.015-m0.05-n0.5-allow0.02"),
+            (dict(sphere="30", stock="35", mode="x", increment="1", neck="15", necklength="8", feed="0.2",
+                  finishfeed="0.05", css="120", maxrpm="1800", radiusmode=True, units="mm"),
+             ("-u", "mm", "-d", "30", "-s", "35", "-x", "1", "-n", "15", "--neck-length", "8", "--feed", "0.2",
+              "--finish-feed", "0.05", "--css", "120", "--max-rpm", "1800", "--radius-mode"),
+             "sphere-30mm-s35-x1-n15-nl8-feed0.2-ffeed0.05-css120-max1800-g8"),
+            (dict(sphere="1-1/4", finish="0.001", nose="1/32", rpm="800", comp=True),
+             ("-d", "1.25", "-f", "0.001", "-r", "0.03125", "--rpm", "800", "--comp"),
+             "sphere-1.25in-r0.0313-f0.001-rpm800-g42"),
+            # the report's places: the program writes its own
+            (dict(sphere="1", increment="5", places="5", allowance="0"), ("-d", "1", "--allowance", "0"),
+             "sphere-1in-a5-p5-allow0"),
+        ]
+        for fields, args, name in jobs:
+            with self.subTest(job=fields):
+                got = self.saves_of(fields)
+                self.assertEqual(got["error"] + "".join(got["msgs"].values()) + got["why"], "")
+                ngc = got["saves"][4]
+                self.assertEqual(ngc[:2], [name + ".ngc", "text/plain"])
+                self.assertEqual(base64.b64decode(ngc[2]), self.sphtab(*args, "--gcode"))
+                # The program's options name the program alone.
+                self.assertNotIn("allow", got["saves"][0][0])
+        # A program's option refused: beside its field in the field's words
+        # (or beside the saves when it is two fields'), with the G-code
+        # save alone withheld; the table and its other saves stand.
+        cases = [
+            (dict(allowance="0.5"), "Allowance: 0.5000 in is not less than the sphere's radius (0.5000 in)",
+             "allowance"),
+            (dict(allowance="-1"), "Allowance: '-1' is not a finite number of 0 or more", "allowance"),
+            (dict(feed="fast"), "Roughing feed: 'fast' is not a length", "feed"),
+            (dict(feed="6"), "Roughing feed: '6' is more than 0.1 in a revolution, which no lathe feeds", "feed"),
+            (dict(finishfeed="0"), "Finishing feed: '0' is not a finite number greater than 0", "finishfeed"),
+            (dict(rpm="5deg"), "Spindle speed: '5deg' is not a number", "rpm"),
+            (dict(rpm="3000", maxrpm="2500"), "Spindle speed: '3000' is more than Top spindle speed (2500)",
+             "rpm"),
+            (dict(rpm="600", css="100"), "G-code: give Spindle speed or Surface speed, not both", None),
+            (dict(width="0.1"), "G-code: Tool width is the table's: a program is for a point or a round nose",
+             None),
+        ]
+        for fields, message, field in cases:
+            with self.subTest(fields=fields):
+                got = self.saves_of(dict(sphere="1", increment="10", **fields))
+                shown = [m for m in [got["error"], got["why"], *got["msgs"].values()] if m]
+                self.assertEqual(shown, [message], "one message, once")
+                self.assertEqual(got["msgs"][field] if field else got["why"], message)
+                self.assertIsNone(got["saves"][4])
+                self.assertTrue(all(got["saves"][:4]))
+                self.assertTrue(got["print"])
+                self.assertEqual(self.driver.execute_script(
+                    "return document.getElementById('download-ngc').getAttribute('aria-disabled')"), "true")
+        # A job whose program cannot be roughed says so when it is wanted.
+        # (The sphere grown by the allowance needs more rows than a table
+        # holds.)
+        got = self.saves_of(dict(sphere="2.6", stock="3", mode="x", increment="0.00002", allowance="0.02"))
+        self.assertEqual(got["error"], "")
+        self.assertTrue(all(got["saves"][:4]))
+        self.assertIsNone(got["saves"][4])
+        p = subprocess.run([SPHTAB, "-d", "2.6", "-s", "3", "-x", "0.00002", "--allowance", "0.02", "--gcode",
+                            "-o", "-"], capture_output=True, timeout=120)
+        self.assertEqual(p.returncode, 1)
+        self.assertEqual(got["why"], "G-code: " + p.stderr.decode()[len("sphtab: "):].rstrip("\n"))
         self.assertEqual(self.console_errors(), [])
 
     def test_the_longest_report_fits_the_page(self):
@@ -395,24 +566,39 @@ class Page(unittest.TestCase):
             (dict(sphere="1", maxdepth="0.0001"),
              "Largest depth of cut: '0.0001' is finer than 3 places can hold (give more Places)",
              "maxdepth"),
+            # the whole ball's: a neck that cannot be, a tool too narrow
+            (dict(sphere="1", neck="0"), "Neck diameter: '0' is not a finite number greater than 0", "neck"),
+            (dict(sphere="1", neck="1"),
+             "Neck diameter: '1' is too large: the neck must be smaller than the sphere (1.0000 in)", "neck"),
+            (dict(sphere="1", stock="0.5", neck="0.75"),
+             "Neck diameter: '0.75' is too large: the neck can be at most the stock (0.5000 in)", "neck"),
+            (dict(sphere="1", necklength="0.25"), "Neck length needs Neck diameter", "necklength"),
+            (dict(sphere="1", neck="0.5", width="0.125", necklength="0.1"),
+             "Neck length: '0.1' is too short: the neck must be at least the tool's width (0.1250 in)",
+             "necklength"),
+            (dict(sphere="1", width="-1"), "Tool width: '-1' is not a finite number greater than 0", "width"),
+            (dict(sphere="1", nose="0.05", width="0.05"),
+             "Tool width: '0.05' is too small: the width must be at least twice the nose radius (0.1000 in)",
+             "width"),
         ]
         for fields, message, field in cases:
             with self.subTest(fields=fields):
-                fields = dict(dict(stock="", increment="", nose="", finish="", maxdepth="", places=""),
-                              **fields)
+                fields = dict(dict(stock="", increment="", nose="", finish="", maxdepth="", places="",
+                                   neck="", necklength="", width=""), **fields)
                 got = self.fill(**fields)
                 shown = [m for m in [got["error"], *got["msgs"].values()] if m]
                 self.assertEqual(shown, [message], "one message, once")
                 self.assertEqual(got["msgs"][field] if field else got["error"], message)
-                self.assertEqual(got["saves"], [None] * 4)
+                self.assertEqual(got["saves"], [None] * len(SAVES))
+                self.assertEqual(got["why"], "")
                 self.assertFalse(got["print"])
                 self.assertEqual(got["rows"], 0)
                 self.assertFalse(self.driver.execute_script(
                     "return document.getElementById('guide').disabled === false"))
         # And an accepted job clears them all.
         got = self.fill(sphere="1", stock="", mode="angle", increment="", nose="", finish="",
-                        maxdepth="", places="")
-        self.assertEqual([got["error"], *got["msgs"].values()], [""] * 8)
+                        maxdepth="", places="", neck="", necklength="", width="")
+        self.assertEqual([got["error"], *got["msgs"].values()], [""] * (1 + len(TEXTS)))
         # A finish takes the step's place: the step typed is kept, not used,
         # and its field says so.
         got = self.fill(increment="3", finish="0.005")
@@ -580,6 +766,27 @@ class Page(unittest.TestCase):
         self.assertEqual(base64.b64decode(got["saves"][0][2]),
                          self.sphtab("-d", "1", "-s", "1.25", "-f", "0.005", "--max-depth", "0.1",
                                      "--places", "4"))
+        # The whole ball's and the program's, a ticked box as 1.
+        got = self.fill(finish="", maxdepth="", places="", neck="0.5", necklength="0.3", allowance="0.02",
+                        rpm="700", radiusmode=True)
+        address = self.driver.current_url
+        for key in ("neck=0.5", "necklength=0.3", "allowance=0.02", "rpm=700", "radiusmode=1"):
+            self.assertIn(key, address)
+        self.assertNotIn("comp=", address)
+        self.driver.get(self.origin + "/?sphere=3")
+        self.wait_ready()
+        self.assertFalse(self.driver.execute_script("return document.getElementById('radiusmode').checked"))
+        self.driver.get(self.origin + "/")
+        self.wait_ready()
+        self.assertEqual(self.value("neck"), "")
+        self.driver.get(address)
+        self.wait_ready()
+        self.assertTrue(self.driver.execute_script("return document.getElementById('radiusmode').checked"))
+        again = self.fill()
+        self.assertEqual(again["saves"][4], got["saves"][4])
+        self.assertEqual(base64.b64decode(got["saves"][4][2]),
+                         self.sphtab("-d", "1", "-s", "1.25", "-n", "0.5", "--neck-length", "0.3",
+                                     "--allowance", "0.02", "--rpm", "700", "--radius-mode", "--gcode"))
 
     # ---- fields for a phone
 
@@ -626,6 +833,26 @@ class Page(unittest.TestCase):
             ["Finish (in)", "Largest depth of cut (in)", "Places (decimals)"])
         self.fill(units="mm")
         self.assertEqual([self.value(f) for f in ("finish", "maxdepth", "places")], ["0.0254", "3.175", "4"])
+        # The whole ball's lengths and the program's: a feed is a length a
+        # revolution, a surface speed feet or metres a minute; a spindle
+        # speed keeps its figure.
+        ids = ("neck", "necklength", "width", "allowance", "feed", "finishfeed", "rpm", "css", "maxrpm")
+        self.fill(units="in", finish="", maxdepth="", places="", neck="1/2", necklength="0.3", width="1/8",
+                  allowance="0.01", feed="0.006", finishfeed="0.003", rpm="", css="300", maxrpm="1500")
+        self.assertEqual(self.driver.execute_script(
+            "return arguments[0].map(id => document.getElementById(id + '-label').textContent)", ids),
+            ["Neck diameter (in)", "Neck length (in)", "Tool width (in)", "Allowance (in)",
+             "Roughing feed (in/rev)", "Finishing feed (in/rev)", "Spindle speed (rpm)",
+             "Surface speed (ft/min)", "Top spindle speed (rpm)"])
+        got = self.fill(units="mm")
+        self.assertEqual([self.value(f) for f in ids],
+                         ["12.7", "7.62", "3.175", "0.254", "0.1524", "0.0762", "", "91.44", "1500"])
+        self.assertEqual(self.driver.execute_script(
+            "return ['feed', 'css'].map(id => document.getElementById(id + '-label').textContent)"),
+            ["Roughing feed (mm/rev)", "Surface speed (m/min)"])
+        self.fill(units="in")
+        self.assertEqual([self.value(f) for f in ids],
+                         ["0.5", "0.3", "0.125", "0.01", "0.006", "0.003", "", "300", "1500"])
 
     def test_a_decimal_comma_is_read_where_the_language_writes_one(self):
         german = start_browser("de-DE")
@@ -637,6 +864,14 @@ class Page(unittest.TestCase):
             self.assertEqual(got["error"] + "".join(got["msgs"].values()), "")
             self.assertEqual(base64.b64decode(got["saves"][0][2]),
                              self.sphtab("-d", "1.5", "-s", "1.75", "-x", "0.05"))
+            # The whole ball's and the program's fields read the comma too.
+            got = self.fill(german, neck="0,5", allowance="0,02")
+            self.assertEqual(got["error"] + "".join(got["msgs"].values()) + got["why"], "")
+            job = ("-d", "1.5", "-s", "1.75", "-x", "0.05", "-n", "0.5")
+            self.assertEqual(base64.b64decode(got["saves"][0][2]), self.sphtab(*job))
+            self.assertEqual(base64.b64decode(got["saves"][4][2]),
+                             self.sphtab(*job, "--allowance", "0.02", "--gcode"))
+            self.fill(german, neck="", allowance="")
             # Converted values are written with the language's comma.
             self.fill(german, units="mm")
             self.assertEqual([self.value(f, german) for f in ("sphere", "stock", "increment")],
@@ -754,6 +989,20 @@ class Page(unittest.TestCase):
             self.fill(sphere="1x")
             with self.subTest(size=size, refused=True):
                 self.assertEqual(self.axe(), [])
+            # More options open and closed, with a whole ball for a parting
+            # tool (the G-code's reason showing) and a program's option
+            # refused beside its field.
+            self.fill(sphere="1", neck="0.5", width="0.1", rpm="fast")
+            for more in (True, False):
+                self.driver.execute_script("document.getElementById('more').open = arguments[0]", more)
+                with self.subTest(size=size, more=more):
+                    self.assertEqual(self.axe(), [])
+            got = self.fill(width="", rpm="fast")
+            self.assertTrue(got["msgs"]["rpm"])
+            self.driver.execute_script("document.getElementById('more').open = true")
+            with self.subTest(size=size, more=True, refused="rpm"):
+                self.assertEqual(self.axe(), [])
+            self.fill(neck="", rpm="")
 
     def test_the_drawing_is_readable_on_a_phone_and_opens_full_screen(self):
         self.open(PHONE, "?sphere=1&mode=x&increment=0.05")
