@@ -11,6 +11,7 @@
 #include "runtime/sysio.h"
 #include "tab/cutargs.h"
 #include "tab/options.h"
+#include "tab/programjob.h"
 
 #ifndef SPHTURN_VERSION
 #define SPHTURN_VERSION "1.0"
@@ -187,11 +188,7 @@ bool program(const taboptions &o, const jobvals &j, unit u, const char *output)
     gcodeopts g;
     if (!readgcode(o.gtexts, j, u, g, msg, sizeof msg))
         refuse(status_usage, msg);
-    cutopts co = cutoptsof(o, j, u);
-    co.places = gcodeplaces(g);
-    if (co.maxdepth > 0)
-        g.maxdepth = co.maxdepth;
-    co.maxdepth = g.maxdepth;
+    const cutopts co = programcutopts(cutoptsof(o, j, u), g);
     static cutrow rows[maxcutrows];
     cuttable t{rows};
     cutsof(j, co, u, t);
