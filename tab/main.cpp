@@ -135,11 +135,7 @@ cutopts cutoptsof(const taboptions &o, const jobvals &j, unit u)
 {
     char msg[512];
     cutopts co;
-    const cuttexts texts{o.finish, o.maxdepth, o.places, o.job.angle || o.job.xstep,
-                         o.neck, o.necklength, o.width};
-    const cutnames names{"--finish", "--max-depth", "--places", "--angle", "--xstep",
-                         "--neck", "--neck-length", "--width"};
-    if (!readcutopts(texts, names, j, u, co, msg, sizeof msg))
+    if (!readcutopts(cuttextsof(o), cutoptionnames, j, u, co, msg, sizeof msg))
         refuse(status_usage, msg);
     return co;
 }

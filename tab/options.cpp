@@ -114,6 +114,13 @@ bool unexpected(const char *arg, char *msg, std::size_t n)
 }  // namespace
 
 const tabnames optionnames = {"--sphere", "--stock", "--angle", "--xstep", "--nose", "--units"};
+const cutnames cutoptionnames = {"--finish", "--max-depth", "--places", "--angle", "--xstep",
+                                 "--neck", "--neck-length", "--width"};
+
+cuttexts cuttextsof(const taboptions &o)
+{
+    return {o.finish, o.maxdepth, o.places, o.job.angle || o.job.xstep, o.neck, o.necklength, o.width};
+}
 
 bool readoptions(int argc, char **argv, taboptions &o, char *msg, std::size_t n)
 {

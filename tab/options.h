@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "tab/args.h"
+#include "tab/cutargs.h"
 #include "tab/gcodeargs.h"
 
 struct taboptions {
@@ -20,8 +21,12 @@ struct taboptions {
     gcodetexts gtexts;  // its options' texts
 };
 
-// The names the job's texts are refused by.
+// The names the job's texts, and the machinist's table's, are refused by.
 extern const tabnames optionnames;
+extern const cutnames cutoptionnames;
+
+// The machinist's table's texts of o.
+cuttexts cuttextsof(const taboptions &o);
 
 // Reads argv into o, or writes a one-line message (no line end) to msg,
 // of size n, and returns false.

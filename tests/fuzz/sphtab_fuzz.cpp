@@ -71,11 +71,7 @@ void maketable(const taboptions &o, const jobvals &j, unit u)
     static cutrow rows[maxcutrows];
     char msg[256];
     cutopts co;
-    const cuttexts texts{o.finish, o.maxdepth, o.places, o.job.angle || o.job.xstep,
-                         o.neck, o.necklength, o.width};
-    const cutnames names{"--finish", "--max-depth", "--places", "--angle", "--xstep",
-                         "--neck", "--neck-length", "--width"};
-    if (!readcutopts(texts, names, j, u, co, msg, sizeof msg))
+    if (!readcutopts(cuttextsof(o), cutoptionnames, j, u, co, msg, sizeof msg))
         return;
     // A long table is slow to fuzz: the large ones are the tests' to make.
     const double inc = co.finish > 0 ? co.finish : j.xstep ? j.xinc : j.anginc;
