@@ -811,9 +811,20 @@ void inset(std::string &s, const report &r, const part &p, const view &v)
         arc += (arc.empty() ? "M" : "L") + pt(ix(x), iy(std::sqrt(y2s)));
     }
     s += "<path d=\"" + arc + "\" stroke=\"#000\" stroke-width=\"0.4\"/>\n";
-    std::string d = "M" + pt(ix(r.cuts[a].XF), iy(r.cuts[a].WD / 2));
-    for (std::size_t i = a + 1; i <= b; ++i)
-        d += "V" + num(iy(r.cuts[i].WD / 2)) + "H" + num(ix(r.cuts[i].XF));
+    std::string d;
+    if (r.nose > 0) {
+        // The nose's arcs as the main view draws them, from the cut before
+        // the window's to the one after it, in the inset's own frame.
+        const std::size_t from = a > 0 ? a - 1 : 0, to = std::min(upto, b + 2);
+        const std::vector<cut> near(r.cuts.begin() + static_cast<long>(from),
+                                    r.cuts.begin() + static_cast<long>(to));
+        const view iv{sc, ox - x1 * sc, oy + y1 * sc};
+        d = noseoutline(near, {r.nose, std::fabs(r.stkdia) / 2}, frame{iv}, 1);
+    } else {
+        d = "M" + pt(ix(r.cuts[a].XF), iy(r.cuts[a].WD / 2));
+        for (std::size_t i = a + 1; i <= b; ++i)
+            d += "V" + num(iy(r.cuts[i].WD / 2)) + "H" + num(ix(r.cuts[i].XF));
+    }
     s += "<path d=\"" + d + "\" stroke=\"#c00000\" stroke-width=\"0.45\"/>\n</g>\n";
     s += "<text x=\"" + num(bx) + "\" y=\"" + num(by + bh + 3.2) + "\" font-family=\"sans-serif\" "
          "font-size=\"2.6\">Cuts " + std::to_string(r.cuts[a].N) + " to "

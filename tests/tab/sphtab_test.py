@@ -412,6 +412,44 @@ class Sphtab(unittest.TestCase):
         self.assertEqual((p.returncode, p.stderr), (0, b""))
         self.assertIn(b"Tool nose radius = 0.0000 in", self.read("tiny.out"))
 
+    def test_sphplot_inset_of_a_nose_stays_on_the_sphere(self):
+        # The inset's steps of a round-nosed tool are its nose's, as the main
+        # view draws them: none of its points inside the sphere, whose arc
+        # the inset draws beside them.
+        if not SPHPLOT:
+            self.skipTest("no sphplot given")
+        for args in (("-d", "1-1/4", "-s", "1.5", "-r", "1/32", "-a", "1"),
+                     ("-d", "1-1/4", "-s", "1.5", "-r", "1/32", "-a", "1", "-n", "1/2"),
+                     ("--classic", "-d", "2", "-r", "0.02", "-x", "0.004")):
+            with self.subTest(job=args):
+                self.assertEqual(self.run_tab(*args, "-o", "nose.out")[0], 0)
+                p = subprocess.run([SPHPLOT, "nose.out"], cwd=self.dir, capture_output=True,
+                                   timeout=60)
+                self.assertEqual(p.returncode, 0, p.stderr)
+                inset = p.stdout.decode().split('<g id="inset"', 1)[1].split('id="insetmark"', 1)[0]
+                sphere, steps = re.findall(r'<path d="([^"]+)"', inset)[:2]
+                pts = [tuple(map(float, m)) for m in re.findall(r"([-\d.]+) ([-\d.]+)", sphere)]
+                (ax, ay), (bx, by), (qx, qy) = pts[0], pts[len(pts) // 2], pts[-1]
+                # The circle through three of the arc's points.
+                d = 2 * (ax * (by - qy) + bx * (qy - ay) + qx * (ay - by))
+                ux = ((ax * ax + ay * ay) * (by - qy) + (bx * bx + by * by) * (qy - ay)
+                      + (qx * qx + qy * qy) * (ay - by)) / d
+                uy = ((ax * ax + ay * ay) * (qx - bx) + (bx * bx + by * by) * (ax - qx)
+                      + (qx * qx + qy * qy) * (bx - ax)) / d
+                radius = math.hypot(ax - ux, ay - uy)
+                self.assertRegex(steps, "[AL]")  # not the imaginary point's square steps
+                # The rows' last place, on the inset's page: the most the
+                # lengths as written put the drawn nose off the sphere. The
+                # imaginary point's corner stands about 0.4 r inside it.
+                ratio = float(re.search(r"scale ([\d.]+) : 1", inset).group(1))
+                slack = 0.75e-3 * ratio * 25.4
+                x = y = 0.0
+                for cmd, argtext in re.findall(r"([MVHAL])([^MVHAL]*)", steps):
+                    v = [float(t) for t in argtext.split()]
+                    x, y = ((v[0], v[1]) if cmd in "ML" else (x, v[0]) if cmd == "V"
+                            else (v[0], y) if cmd == "H" else (v[5], v[6]))
+                    self.assertGreater(math.hypot(x - ux, y - uy), radius - slack, (cmd, x, y))
+
 
 if __name__ == "__main__":
     args = sys.argv[1:]
