@@ -186,7 +186,7 @@ bool readreport(const std::string &text, report &r, std::string &error)
     std::size_t at = 3;
     const bool nosed = need(at) && headerline(lines[at], "Tool nose radius", u, r.nose);
     if (nosed)
-        ++at;
+        r.noseline = lines[at++];
     double finish = 0;
     if (need(at) && headerline(lines[at], "X increment", u, r.increment))
         r.xstep = true;

@@ -15,6 +15,7 @@ struct cut {
 struct report {
     std::string sphereline;     // "Sphere diameter = 1.0000 in"
     std::string stockline;      // "Stock diameter = 1.0000 in"
+    std::string noseline;       // "Tool nose radius = 0.0313 in"; empty for a sharp tool
     std::string incrementline;  // "X increment = 0.1000 in", or the angular one
     std::string unit = "in";    // of every length: "in" or "mm"
     double sphdia = 0, stkdia = 0, increment = 0;

@@ -929,8 +929,9 @@ std::string drawsvg(const report &r, const drawopts &o, std::string &error)
     }
     s += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
     std::vector<std::string> title = {escape(r.sphereline), escape(r.stockline)};
-    if (r.nose != 0)
-        title.push_back("nose radius " + num(r.nose) + " " + escape(r.unit));
+    // The nose as the report states it, to its places.
+    if (!r.noseline.empty())
+        title.push_back(escape(r.noseline));
     title.push_back(escape(r.incrementline));
     // The whole ball's neck and the tool's width: on a line of their own,
     // the title's last on the screen.
