@@ -7,7 +7,7 @@ set(SPHTURN_WEB_DIR ${CMAKE_BINARY_DIR}/web CACHE PATH "where make web puts the 
 # What this compiler's C++ library lacks, for these files alone.
 target_compile_options(sphturn_options INTERFACE "SHELL:-include ${PROJECT_SOURCE_DIR}/web/compat.h")
 
-add_executable(sphpage web/page.cpp tab/gcodeargs.cpp plot/report.cpp plot/svg.cpp plot/pdf.cpp)
+add_executable(sphpage web/page.cpp tab/gcodeargs.cpp plot/report.cpp plot/svg.cpp plot/thin.cpp plot/pdf.cpp)
 target_include_directories(sphpage PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(sphpage PRIVATE tabjob table runtime sphturn_options)
 set_target_properties(sphpage PROPERTIES OUTPUT_NAME sphturn SUFFIX .js

@@ -11,6 +11,7 @@
 // first and the last. Steps smaller than about a millimetre on the page
 // are shown magnified in an inset.
 #include "plot/svg.h"
+#include "plot/thin.h"
 #include "plot/textwidth.h"
 
 #include <algorithm>
@@ -47,7 +48,6 @@ layout lay = printlayout;
 constexpr double leftband = 13;   // room for numbers before the end face
 constexpr double topband = 6;     // and above the part
 constexpr double trackgap = 1.5;  // between the part and the numbers
-constexpr double boxgap = 0.6;    // between two numbers' boxes
 constexpr double insetstep = 1.0; // a step below this on the page gets an inset
 
 // Set when a coordinate or a length left the finite numbers: the drawing
@@ -553,13 +553,6 @@ struct track {
     double ylow;  // no box below this on the left: the axis is there
 };
 
-struct label {
-    int n;          // the cut number
-    double cx, cy;  // the step's corner on the page
-    double ax, ay;  // where the leader meets the track
-    double w, h;    // the box
-    double bx, by;  // its top-left corner
-};
 
 track tracks(const part &p, const view &v)
 {
@@ -597,51 +590,6 @@ void anchor(label &l, const track &t, double cxp, double cyp)
         l.bx = l.ax - l.w / 2;
         l.by = l.ay - l.h;
     }
-}
-
-bool apart(const label &a, const label &b)
-{
-    return a.bx + a.w + boxgap <= b.bx || b.bx + b.w + boxgap <= a.bx
-           || a.by + a.h + boxgap <= b.by || b.by + b.h + boxgap <= a.by;
-}
-
-// The round steps the numbers are thinned by: 1, 2, 5, then 1, 2, 2.5 and
-// 5 times each power of ten, so the numbers kept are round ones.
-int roundstep(int k)
-{
-    int p = 1;
-    while (k >= 10 * p)
-        p *= 10;
-    const int m = k / p;
-    if (p == 1)
-        return m == 1 ? 2 : m == 2 ? 5 : 10;
-    return m == 1 ? 2 * p : m == 2 && k == 2 * p ? 25 * p / 10 : m < 5 ? 5 * p : 10 * p;
-}
-
-// The numbers kept: every k-th from the first, and the last (in place of
-// the k-th before it when those two would meet), for the smallest round k
-// whose boxes all stand apart.
-std::vector<std::size_t> thin(const std::vector<label> &all, int &k)
-{
-    const std::size_t n = all.size();
-    for (k = 1; static_cast<std::size_t>(k) <= std::max<std::size_t>(n, 1); k = roundstep(k)) {
-        std::vector<std::size_t> kept;
-        for (std::size_t i = 0; i + 1 < n; i += static_cast<std::size_t>(k))
-            kept.push_back(i);
-        if (n > 0) {
-            if (!kept.empty() && kept.size() > 1 && !apart(all[kept.back()], all[n - 1]))
-                kept.pop_back();
-            if (kept.empty() || kept.back() != n - 1)
-                kept.push_back(n - 1);
-        }
-        bool ok = true;
-        for (std::size_t j = 0; ok && j < kept.size(); ++j)
-            for (std::size_t m = j + 1; ok && m < kept.size() && m <= j + 3; ++m)
-                ok = apart(all[kept[j]], all[kept[m]]);
-        if (ok)
-            return kept;
-    }
-    return {0};
 }
 
 // The far half's numbers, above the part from the equator's to short of
