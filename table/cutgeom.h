@@ -100,6 +100,18 @@ inline bool put(const shape &g, cuttable &t, const exact &e, cuthalf side = cuth
     return true;
 }
 
+// The farthest place from lo toward hi, in the last place's ticks, whose
+// cut holds(tick) says holds, lo holding and hi not: halving the stretch
+// between them, from its lower end, in either direction.
+template <typename Holds>
+std::int64_t farthest(std::int64_t lo, std::int64_t hi, Holds holds)
+{
+    while (lo - hi > 1 || hi - lo > 1) {
+        const std::int64_t low = lo < hi ? lo : hi, mid = low + ((lo < hi ? hi : lo) - low) / 2;
+        (holds(mid) ? lo : hi) = mid;
+    }
+    return lo;
+}
 
 // The far half's cuts after the near half's, each the mirror of a near
 // half's cut about the equator: the tool's tailstock side where the chuck

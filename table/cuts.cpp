@@ -57,12 +57,10 @@ cutfail finished(const shape &g, double h, cuttable &t)
             return cutfail::toomany;
         if (holds(last))
             return put(g, t, last) ? cutfail::none : cutfail::toomany;
-        std::int64_t lo = t.rows[t.cuts - 1].XF, hi = end;  // lo holds, hi does not
-        const std::int64_t from = lo;
-        while (hi - lo > 1) {
-            const std::int64_t mid = lo + (hi - lo) / 2;
-            (holds(xcut(g, static_cast<double>(mid) / g.scale)) ? lo : hi) = mid;
-        }
+        const std::int64_t from = t.rows[t.cuts - 1].XF;
+        const std::int64_t lo = farthest(from, end, [&](std::int64_t tick) {
+            return holds(xcut(g, static_cast<double>(tick) / g.scale));
+        });
         if (lo == from)
             return cutfail::finishfine;
         if (!put(g, t, xcut(g, static_cast<double>(lo) / g.scale)))

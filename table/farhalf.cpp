@@ -79,12 +79,10 @@ cutfail finishedfar(const shape &g, double h, const exact &last, cuttable &t)
             return putfar(g, t, last) ? cutfail::none : cutfail::toomany;
         // In the mirror the far half runs toward the pole.
         const toolat at = mirrorat(g, t.rows[t.cuts - 1]);
-        std::int64_t lo = ticksof(at.X, g.scale), hi = end;  // lo holds, hi does not
-        const std::int64_t from = lo;
-        while (lo - hi > 1) {
-            const std::int64_t mid = hi + (lo - hi) / 2;
-            (holds(xcut(g, static_cast<double>(mid) / g.scale)) ? lo : hi) = mid;
-        }
+        const std::int64_t from = ticksof(at.X, g.scale);
+        const std::int64_t lo = farthest(from, end, [&](std::int64_t tick) {
+            return holds(xcut(g, static_cast<double>(tick) / g.scale));
+        });
         if (lo == from)
             return cutfail::finishfine;
         if (!putfar(g, t, xcut(g, static_cast<double>(lo) / g.scale)))
